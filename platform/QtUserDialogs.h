@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/UserDialogs.h"
+
+// Message boxes and pickers with Qt's dialogs.
+class QtUserDialogs : public UserDialogs
+{
+public:
+    int messageBox(const std::string& text, const std::string& caption, Buttons buttons) override;
+    std::string pickFolder(const std::string& title, const std::string& start) override;
+    std::string pickOpenFile(const std::string& title, const std::string& filter) override;
+    std::string pickSaveFile(const std::string& title, const std::string& filter,
+                             const std::string& suggestedName) override;
+};
