@@ -2,12 +2,38 @@
 
 #include <QTimer>
 
+#include <atomic>
+
+namespace {
+std::atomic<CWndBase*> s_mainWindow{nullptr};
+}
+
 CWndBase::CWndBase()
     : m_pump(std::make_unique<QObject>())
 {
 }
 
-CWndBase::~CWndBase() = default;
+CWndBase::~CWndBase()
+{
+    CWndBase* self = this;
+    s_mainWindow.compare_exchange_strong(self, nullptr);
+}
+
+CWndBase* CWndBase::mainWindow()
+{
+    return s_mainWindow.load();
+}
+
+void CWndBase::setMainWindow(CWndBase* window)
+{
+    s_mainWindow.store(window);
+}
+
+void CWndBase::postToMain(uint32_t msg, WPARAM wParam, LPARAM lParam)
+{
+    if (CWndBase* window = s_mainWindow.load())
+        window->post(msg, wParam, lParam);
+}
 
 LRESULT CWndBase::send(uint32_t msg, WPARAM wParam, LPARAM lParam)
 {

@@ -32,6 +32,11 @@ public:
     void killTimer(int id);
     bool hasTimer(int id) const;
 
+    // The process-wide main window: worker threads reach it only by posting to it.
+    static CWndBase* mainWindow();
+    static void setMainWindow(CWndBase* window);
+    static void postToMain(uint32_t msg, WPARAM wParam = 0, LPARAM lParam = 0);
+
 protected:
     virtual LRESULT onMessage(uint32_t msg, WPARAM wParam, LPARAM lParam);
     virtual void onTimer(int id);
