@@ -11,33 +11,40 @@ struct Addresses
     static const Addresses& instance();
     // Rebuilds the process-wide instance (tests, and a client whose setting.ini changed hosts).
     static void reload();
+    // The table built from three bases (trailing '/' dropped) and a probe address (empty: the home page).
+    static Addresses build(const std::string& portal, const std::string& assets, const std::string& community,
+                           const std::string& probe);
+
+    static constexpr const char* DefaultPortal = "http://www.corvan.example";
+    static constexpr const char* DefaultAssets = "http://res.corvan.example";
+    static constexpr const char* DefaultCommunity = "http://home.corvan.example";
 
     std::string portalBase;
     std::string assetsBase;
     std::string communityBase;
     std::string probeUrl; // the connectivity probe's address
 
-    std::string homePage;        // + "/pcpage/index.php?action=center"
-    std::string compositeList;   // + "/pcpage/index.php?action=composite&"
-    std::string compositeList2;  // the same value
-    std::string search;          // + "/pcpage/index.php?action=pcsearch&q="
-    std::string feedback;        // + "/pcpage/index.php?action=feedback"
-    std::string categoryTree;    // + "/updates/conf/tree.txt"
-    std::string executeReport;   // + "/client/index.php?type=execute"
-    std::string executeReport2;  // the same value
-    std::string gameInfo;        // + "/pcpage/index.php?action=download"
-    std::string advertising;     // + "/pcpage/index.php?action=vertise"
-    std::string playCredit;      // + "/pcpage/index.php?action=hcredit&ctype=cgame&contentid="
-    std::string autoDownloads;   // + "/pcpage/index.php?action=autodown"
-    std::string communityPage;   // community + "/space.php?do=community"
-    std::string activityPage;    // + "/pcpage/index.php?action=pcdoing"
-    std::string logon;           // community + "/do.php?ac=5f1c0e9a27b4d6830c9e4a71b2d85f06"
-    std::string userSpace;       // community + "/space.php"
-    std::string registration;    // community + "/do.php?ac=8a3d6e1f04c79b25e8f1a0d4c63b9e72"
-    std::string userStatistics;  // community + "/api/ustat.php"
-    std::string userCreation;    // community + "/source/createuser.php?mac="
-    std::string battleReport;    // community + "/api/upgame.html"
-    std::string blogPage;        // community + "/space.php?do=blog&view=me&classid=33"
+    std::string homePage; // + "/pcpage/index.php?action=center"
+    std::string compositeList; // + "/pcpage/index.php?action=composite&"
+    std::string compositeList2; // the same value
+    std::string search; // + "/pcpage/index.php?action=pcsearch&q="
+    std::string feedback; // + "/pcpage/index.php?action=feedback"
+    std::string categoryTree; // + "/updates/conf/tree.txt"
+    std::string executeReport; // + "/client/index.php?type=execute"
+    std::string executeReport2; // the same value
+    std::string gameInfo; // + "/pcpage/index.php?action=download"
+    std::string advertising; // + "/pcpage/index.php?action=vertise"
+    std::string playCredit; // + "/pcpage/index.php?action=hcredit&ctype=cgame&contentid="
+    std::string autoDownloads; // + "/pcpage/index.php?action=autodown"
+    std::string communityPage; // community + "/space.php?do=community"
+    std::string activityPage; // + "/pcpage/index.php?action=pcdoing"
+    std::string logon; // community + "/do.php?ac=5f1c0e9a27b4d6830c9e4a71b2d85f06"
+    std::string userSpace; // community + "/space.php"
+    std::string registration; // community + "/do.php?ac=8a3d6e1f04c79b25e8f1a0d4c63b9e72"
+    std::string userStatistics; // community + "/api/ustat.php"
+    std::string userCreation; // community + "/source/createuser.php?mac="
+    std::string battleReport; // community + "/api/upgame.html"
+    std::string blogPage; // community + "/space.php?do=blog&view=me&classid=33"
 };
 
 // Keywords kept with the constants.
