@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <string>
 #include <string_view>
 
@@ -19,5 +18,8 @@ std::string fromUtf8(std::string_view utf8);
 size_t charCount(std::string_view gbk);
 // Byte length of the first n characters of a GBK text.
 size_t bytesOfChars(std::string_view gbk, size_t n);
+
+// Equal when ASCII letters are folded; the trail byte of a double-byte character is never folded.
+bool equalsNoCase(std::string_view a, std::string_view b);
 
 } // namespace Gbk

@@ -28,3 +28,11 @@ TEST(Gbk, CharacterCounts)
     EXPECT_EQ(Gbk::bytesOfChars("ab本地c", 3), 4u);
     EXPECT_EQ(Gbk::bytesOfChars("ab", 5), 2u);
 }
+
+TEST(Gbk, CaseFoldingLeavesTrailBytesAlone)
+{
+    EXPECT_TRUE(Gbk::equalsNoCase("Publish", "PUBLISH"));
+    EXPECT_TRUE(Gbk::equalsNoCase("本地Ab", "本地aB"));
+    EXPECT_FALSE(Gbk::equalsNoCase("\x81\x41", "\x81\x61")); // two different double-byte characters
+    EXPECT_FALSE(Gbk::equalsNoCase("ab", "abc"));
+}
