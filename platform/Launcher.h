@@ -5,14 +5,16 @@
 #include <vector>
 
 // Starting outside programs detached and opening documents and addresses with the desktop's
-// handler. A recorder installed by tests takes every request instead of the system.
+// handler. A recorder installed by tests takes every request instead of the system; the checks
+// before it (a program file that is missing, an empty target) run all the same, so a test sees
+// exactly the starts the system would have seen.
 namespace Launcher {
 
 struct Request
 {
     enum Kind { Program, Document };
     Kind kind;
-    std::string target;            // GBK path or URL
+    std::string target; // GBK path or URL
     std::vector<std::string> args; // programs only
 };
 
