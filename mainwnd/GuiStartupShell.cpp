@@ -1,0 +1,23 @@
+#include "GuiStartupShell.h"
+
+#include "CMainDlg.h"
+#include "platform/SingleInstance.h"
+
+void GuiStartupShell::loadSkin()
+{
+    if (m_skinLoader)
+        m_skinLoader();
+}
+
+void GuiStartupShell::runMainWindow(const CommandLine::StartRequest& request, SingleInstance& instance)
+{
+    CMainDlg host;
+    CEmberDlg& main = host.emberDlg();
+    main.setStartRequest(request);
+    QObject::connect(&instance, &SingleInstance::showRequested, &main, &CEmberDlg::showMainWindow);
+    instance.setMessageHandler([&main](uint32_t msg, intptr_t wParam, intptr_t lParam) -> intptr_t {
+        return main.send(msg, static_cast<WPARAM>(wParam), lParam);
+    });
+    host.run();
+    instance.setMessageHandler(nullptr);
+}
