@@ -2,7 +2,10 @@
 
 #include "platform/UserDialogs.h"
 
-// Message boxes and pickers with Qt's dialogs.
+#include <QString>
+
+// Message boxes and pickers with Qt's dialogs, owned by the active window. A filter is either Qt's
+// form ("Pictures (*.jpg *.png);;All (*)") or the classic one ("Pictures|*.jpg;*.png|All|*.*||").
 class QtUserDialogs : public UserDialogs
 {
 public:
@@ -11,4 +14,6 @@ public:
     std::string pickOpenFile(const std::string& title, const std::string& filter) override;
     std::string pickSaveFile(const std::string& title, const std::string& filter,
                              const std::string& suggestedName) override;
+
+    static QString toQtFilter(const std::string& filter);
 };
