@@ -7,24 +7,24 @@
 #include "catalogue/RecordTrees.h"
 #include "platform/FileOps.h"
 
-#include <algorithm>
-
 namespace {
 
 void addCategory(const Json::Value& value, GameRecord& catalogue)
 {
     if (!value.isObject() || value.empty())
         return; // null or an object without a key names no category
-    const std::string name = value.getMemberNames().front(); // jsoncpp keeps keys in byte order
+    const auto first = value.begin(); // jsoncpp keeps members in byte-wise key order
+    const std::string name = first.name();
     GameRecord category;
     category.name = name;
     category.url.clear();
     category.id = category.contentid = childNumber(catalogue.id, catalogue.rootIndex);
 
-    const Json::Value& games = value[name];
+    const Json::Value& games = *first;
     if (games.isString()) {
         category.url = games.asString(); // a category that is a single page
     } else if (games.isArray()) {
+        category.children.reserve(games.size());
         for (Json::ArrayIndex i = 0; i < games.size(); ++i) {
             const Json::Value& entry = games[i];
             GameRecord game;
@@ -75,10 +75,9 @@ int CategoryFile::ParseText(const std::string& text, GameRecord& catalogue)
     Json::Value root;
     if (!JsonText::parse(text, root) || !root.isObject())
         return -1;
-    std::vector<std::string> keys = root.getMemberNames();
-    std::sort(keys.begin(), keys.end()); // byte-wise: "10" before "9"
-    for (const std::string& key : keys) {
-        addCategory(root[key], catalogue);
+    // Members come in byte-wise key order ("10" before "9"): jsoncpp's object map compares bytes.
+    for (const Json::Value& member : root) {
+        addCategory(member, catalogue);
         ++catalogue.rootIndex; // every member consumes a number, skipped ones too
     }
     return 1;

@@ -6,8 +6,6 @@
 #include "core/Addresses.h"
 #include "platform/FileOps.h"
 
-#include <algorithm>
-
 namespace GameListFile {
 
 bool isGroupRecord(const GameRecord& record)
@@ -48,10 +46,7 @@ bool read(const std::string& text, GameRecord& container)
     Json::Value root;
     if (!JsonText::parse(text, root) || !root.isObject())
         return false;
-    std::vector<std::string> keys = root.getMemberNames();
-    std::sort(keys.begin(), keys.end());
-    for (const std::string& key : keys) {
-        const Json::Value& items = root[key];
+    for (const Json::Value& items : root) { // in byte-wise key order
         if (!items.isArray())
             continue;
         for (const Json::Value& item : items) {
