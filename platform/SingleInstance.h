@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QObject>
-
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
