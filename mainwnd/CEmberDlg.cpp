@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -103,12 +104,10 @@ void CEmberDlg::initDialog()
     Config& config = Config::instance();
     config.load();
 
-    const QRect work = QGuiApplication::primaryScreen()
-        ? QGuiApplication::primaryScreen()->availableGeometry()
-        : QRect(0, 0, config.layout.mainWidth, config.layout.mainHeight);
-    resize(config.layout.mainWidth, config.layout.mainHeight);
-    move(work.x() + (work.width() - config.layout.mainWidth) / 2,
-         work.y() + (work.height() - config.layout.mainHeight) / 2);
+    const QSize size(config.layout.mainWidth, config.layout.mainHeight);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), size);
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, work));
 
     createControls();
     setWindowTitle(q(Title));

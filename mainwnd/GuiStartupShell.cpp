@@ -18,6 +18,8 @@ void GuiStartupShell::runMainWindow(const CommandLine::StartRequest& request, Si
     instance.setMessageHandler([&main](uint32_t msg, intptr_t wParam, intptr_t lParam) -> intptr_t {
         return main.send(msg, static_cast<WPARAM>(wParam), lParam);
     });
+    if (m_mainWindowHook)
+        m_mainWindowHook(main);
     host.run();
     instance.setMessageHandler(nullptr);
 }
