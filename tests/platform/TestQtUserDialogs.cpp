@@ -1,3 +1,4 @@
+#include "platform/CrashApology.h"
 #include "platform/QtUserDialogs.h"
 
 #include <QAbstractButton>
@@ -63,4 +64,20 @@ TEST(QtUserDialogs, ClassicFiltersBecomeQtFilters)
     EXPECT_EQ(QtUserDialogs::toQtFilter("图片|*.jpg;*.bmp|所有文件|*.*||"),
               QStringLiteral(u"图片 (*.jpg *.bmp);;所有文件 (*)"));
     EXPECT_EQ(QtUserDialogs::toQtFilter("Flash (*.swf)"), QStringLiteral("Flash (*.swf)"));
+}
+
+TEST(CrashApology, ShowsTheApologyOnlyWhenAsked)
+{
+    char program[] = "EmberGame";
+    char other[] = "-autorun";
+    char flag[] = "--pelo-crash-box";
+    char* plain[] = { program, other, nullptr };
+    EXPECT_FALSE(CrashApology::runIfRequested(2, plain));
+
+    char* asked[] = { program, flag, nullptr };
+    SeenBox seen;
+    answerNextBox(QMessageBox::Ok, &seen);
+    EXPECT_TRUE(CrashApology::runIfRequested(2, asked));
+    EXPECT_EQ(seen.title, QStringLiteral(u"温馨提示"));
+    EXPECT_EQ(seen.text, QStringLiteral(u"程序遇到了问题无法继续运行.\n请联系客服人员我们会尽快为您解决。"));
 }
