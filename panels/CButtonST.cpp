@@ -139,21 +139,26 @@ void CButtonST::setTooltipText(const QString& text, bool activate)
 {
     QString tip = text;
     tip.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    ensureTip();
     setToolTip(tip);
-    m_tipActive = activate && !tip.isEmpty();
-    if (!m_tip) {
-        m_tip = std::make_unique<QLabel>(nullptr, Qt::ToolTip | Qt::BypassGraphicsProxyWidget);
-        m_tip->setObjectName(QStringLiteral("CButtonSTTip"));
-        m_tip->setWordWrap(true);
-        m_tip->setMaximumWidth(TooltipMaxWidth);
-        m_tip->setMargin(1);
-        m_tip->setBackgroundRole(QPalette::ToolTipBase);
-        m_tip->setForegroundRole(QPalette::ToolTipText);
-        m_tip->setAutoFillBackground(true);
-    }
     m_tip->setText(tip);
+    m_tipActive = activate;
     if (m_tip->isVisible())
         m_tip->adjustSize();
+}
+
+void CButtonST::ensureTip()
+{
+    if (m_tip)
+        return;
+    m_tip = std::make_unique<QLabel>(nullptr, Qt::ToolTip | Qt::BypassGraphicsProxyWidget);
+    m_tip->setObjectName(QStringLiteral("CButtonSTTip"));
+    m_tip->setWordWrap(true);
+    m_tip->setMaximumWidth(TooltipMaxWidth);
+    m_tip->setMargin(1);
+    m_tip->setBackgroundRole(QPalette::ToolTipBase);
+    m_tip->setForegroundRole(QPalette::ToolTipText);
+    m_tip->setAutoFillBackground(true);
 }
 
 void CButtonST::setTooltipText(const std::string& gbk, bool activate)
@@ -409,8 +414,11 @@ void CButtonST::hideEvent(QHideEvent* e)
 
 void CButtonST::showTip(const QPoint& globalPos)
 {
-    if (!m_tip || m_tip->text().isEmpty())
+    const QString tip = toolTip();
+    if (tip.isEmpty())
         return;
+    ensureTip();
+    m_tip->setText(tip);
     m_tip->setFont(font());
     m_tip->adjustSize();
     QPoint pos = globalPos + QPoint(2, 20);
@@ -468,9 +476,11 @@ void CButtonST::paintEvent(QPaintEvent*)
     QRect r = rect();
 
     if (!m_flat && focused) {
+        p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(Qt::black);
         p.setBrush(Qt::NoBrush);
-        p.drawRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5));
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        p.setRenderHint(QPainter::Antialiasing, true);
         r.adjust(1, 1, -1, -1);
     }
 
@@ -528,7 +538,7 @@ void CButtonST::drawFrame(QPainter& p, const QRect& r, bool pressed, const QColo
         p.setRenderHint(QPainter::Antialiasing, true);
     } else if (m_drawBorder && m_hover) {
         p.setPen(QPen(contrastShade(bg, 0.30), 1));
-        p.setBrush(contrastShade(bg, 0.07));
+        p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(f, kRadius, kRadius);
     }
 }

@@ -55,7 +55,7 @@ public:
     bool setImageFile(const std::string& path, bool keepCaptionStrip = true);
     void clearPicture();
 
-    // "\r\n" in the text breaks the line. An empty text deactivates the tip.
+    // "\r\n" in the text breaks the line. The tip shows the widget's toolTip().
     void setTooltipText(const QString& text, bool activate = true);
     void setTooltipText(const std::string& gbk, bool activate = true);
     QLabel* tooltipWindow() const { return m_tip.get(); }
@@ -111,6 +111,7 @@ private:
     void onClicked();
     void setHover(bool hover);
     void cancelHover();
+    void ensureTip();
     void showTip(const QPoint& globalPos);
     void hideTip();
     bool canTrack() const;
@@ -143,7 +144,7 @@ private:
     bool m_menuPushed = false;
 
     std::unique_ptr<QLabel> m_tip;
-    bool m_tipActive = false;
+    bool m_tipActive = true;
 
     QPointer<QMenu> m_menu;
     CWndBase* m_menuOwner = nullptr;

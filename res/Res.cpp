@@ -23,25 +23,31 @@ struct Entry
 
 // Sizes are those of the controls that show each picture: 20-pixel button rows, 14-pixel tab
 // icons, 13-pixel tree icons, 28-pixel shortcut tiles in 32 x 31 cells, 100 x 20 picker rows.
+// clang-format off
 constexpr std::array kTable{
-    Entry{ 128, 256, 256 }, // application and tray icon
-    Entry{ 150, 13, 13 },   Entry{ 258, 13, 13 },  Entry{ 259, 13, 13 }, // tree: game, open, closed
-    Entry{ 194, 14, 14 },   Entry{ 221, 14, 14 },  Entry{ 222, 14, 14 },  Entry{ 280, 14, 14 }, // closes
-    Entry{ 244, 100, 20 },  Entry{ 245, 100, 20 }, Entry{ 246, 100, 20 }, Entry{ 247, 100, 20 }, // picker
-    Entry{ 248, 100, 20 },  Entry{ 249, 100, 20 }, Entry{ 251, 100, 20 }, Entry{ 252, 100, 20 }, Entry{ 253, 100, 20 },
-    Entry{ 254, 100, 20 },  Entry{ 255, 100, 20 }, Entry{ 256, 100, 20 }, Entry{ 260, 132, 28 }, // logo
-    Entry{ 278, 96, 24 },   Entry{ 279, 96, 24 }, // tab backgrounds
-    Entry{ 281, 20, 20 },   Entry{ 283, 20, 20 },  Entry{ 285, 20, 20 },  Entry{ 286, 20, 20 },  Entry{ 291, 7, 40 },
-    Entry{ 292, 7, 40 }, // column toggles
-    Entry{ 295, 20, 20 },   Entry{ 296, 20, 20 },  Entry{ 297, 20, 20 },  Entry{ 298, 20, 20 },  Entry{ 301, 20, 20 },
-    Entry{ 303, 120, 20 },  Entry{ 331, 20, 20 },  Entry{ 336, 20, 20 },  Entry{ 337, 20, 20 },  Entry{ 338, 20, 20 },
-    Entry{ 339, 20, 20 },   Entry{ 340, 20, 20 },  Entry{ 341, 20, 20 },  Entry{ 342, 20, 20 },  Entry{ 343, 28, 28 },
-    Entry{ 344, 28, 28 },   Entry{ 346, 28, 28 },  Entry{ 348, 28, 28 },  Entry{ 349, 28, 28 },  Entry{ 350, 28, 28 },
-    Entry{ 362, 20, 20 },   Entry{ 364, 20, 20 },  Entry{ 365, 20, 20 },  Entry{ 366, 20, 20 },  Entry{ 371, 20, 20 },
-    Entry{ 373, 20, 20 },   Entry{ 374, 20, 20 },  Entry{ 375, 20, 20 },  Entry{ 376, 20, 20 },  Entry{ 377, 20, 20 },
-    Entry{ 378, 20, 20 },   Entry{ 379, 20, 20 },  Entry{ 382, 28, 28 },  Entry{ 383, 28, 28 },  Entry{ 389, 16, 16 },
-    Entry{ 390, 16, 16 },
+    Entry{128, 256, 256},                                                           // application and tray icon
+    Entry{336, 20, 20}, Entry{286, 20, 20}, Entry{338, 20, 20}, Entry{281, 20, 20}, // home, back
+    Entry{339, 20, 20}, Entry{283, 20, 20}, Entry{337, 20, 20}, Entry{285, 20, 20}, // forward, refresh
+    Entry{342, 20, 20}, Entry{297, 20, 20}, Entry{340, 20, 20}, Entry{295, 20, 20}, // full screen, screenshot
+    Entry{341, 20, 20}, Entry{296, 20, 20},                                         // share
+    Entry{298, 20, 20}, Entry{301, 20, 20}, Entry{331, 20, 20}, Entry{303, 120, 20}, // history, menu, search, space
+    Entry{291, 7, 40},  Entry{292, 7, 40},                                          // column toggles
+    Entry{260, 132, 28},                                                            // logo
+    Entry{221, 14, 14}, Entry{222, 14, 14}, Entry{280, 14, 14}, Entry{194, 14, 14}, // tab closes
+    Entry{279, 96, 24}, Entry{278, 96, 24},                                         // tab backgrounds
+    Entry{259, 13, 13}, Entry{150, 13, 13}, Entry{258, 13, 13},                     // tree: closed, game, open
+    Entry{364, 20, 20}, Entry{362, 20, 20}, Entry{366, 20, 20}, Entry{365, 20, 20}, // previous, next
+    Entry{373, 20, 20}, Entry{371, 20, 20}, Entry{375, 20, 20}, Entry{374, 20, 20}, // float, dock
+    Entry{379, 20, 20}, Entry{378, 20, 20}, Entry{377, 20, 20}, Entry{376, 20, 20}, // strip left, right
+    Entry{344, 28, 28}, Entry{348, 28, 28}, Entry{343, 28, 28}, Entry{349, 28, 28}, // community, chat
+    Entry{346, 28, 28}, Entry{350, 28, 28}, Entry{382, 28, 28}, Entry{383, 28, 28}, // game info, library
+    Entry{389, 16, 16}, Entry{390, 16, 16},                                         // advert close
+    Entry{247, 100, 20}, Entry{254, 100, 20}, Entry{245, 100, 20}, Entry{252, 100, 20}, // picker rows
+    Entry{248, 100, 20}, Entry{255, 100, 20}, Entry{249, 100, 20}, Entry{256, 100, 20},
+    Entry{244, 100, 20}, Entry{251, 100, 20}, Entry{246, 100, 20}, Entry{253, 100, 20},
+    Entry{359, 32, 32},                                                             // pointing hand of the cursors
 };
+// clang-format on
 
 // Cursor numbers and the picture each one shows: 359 over game buttons, 1 over the status link.
 struct CursorEntry
