@@ -15,6 +15,8 @@ public:
     virtual void refillCatalogueTree() = 0;
     // Make the list the game panel's source and post the panel its redraw (WM_USER+0x147).
     virtual void showInGamePanel(GameRecord* list) = 0;
+    // Post the game panel its redraw (WM_USER+0x147) with the source it has.
+    virtual void redrawGamePanel() = 0;
     // The same for the smart panel.
     virtual void showInSmartPanel(GameRecord* list) = 0;
     // Whether the game panel is visible and the active page.

@@ -59,6 +59,19 @@ int32_t toInt(const Json::Value& value)
     return 0;
 }
 
+bool readInt(const Json::Value& object, const char* key, int32_t& out)
+{
+    if (!object.isObject())
+        return false;
+    const Json::Value* member = object.find(key, key + std::char_traits<char>::length(key));
+    if (!member || !(member->isNumeric() || member->isString()))
+        return false;
+    if (member->isString() && toInt(*member) == 0 && member->asString() != "0")
+        return false; // text that is not a number counts as absent
+    out = toInt(*member);
+    return true;
+}
+
 int32_t intOf(const Json::Value& object, const char* key)
 {
     if (!object.isObject())

@@ -15,6 +15,8 @@ bool parse(const std::string& text, Json::Value& root);
 std::string stringOf(const Json::Value& object, const char* key);
 // True and the text when the member exists and is a string.
 bool readString(const Json::Value& object, const char* key, std::string& out);
+// True and the number when the member exists and is a number in range or decimal text.
+bool readInt(const Json::Value& object, const char* key, int32_t& out);
 // Integers, and numbers written as decimal text; 0 for anything else (null included).
 int32_t toInt(const Json::Value& value);
 // The member's value as toInt, 0 when absent or when object is not an object.

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <httplib.h>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// The portal's game-information endpoint and an assets host on one loopback port.
+class LoopbackPortal
+{
+public:
+    LoopbackPortal()
+    {
+        m_server.Get("/pcpage/index.php", [this](const httplib::Request& req, httplib::Response& res) {
+            const int id = std::atoi(req.get_param_value("contentid").c_str());
+            std::lock_guard lock(m_mutex);
+            m_requested.push_back(id);
+            auto it = m_games.find(id);
+            if (it == m_games.end()) {
+                res.status = 404;
+                return;
+            }
+            res.set_content(it->second, "application/json");
+        });
+        m_server.Get(R"(/assets/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(m_mutex);
+            m_fetched.push_back(req.matches[1]);
+            res.set_content("bytes of " + std::string(req.matches[1]), "application/octet-stream");
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running())
+            std::this_thread::yield();
+    }
+    ~LoopbackPortal()
+    {
+        m_server.stop();
+        m_thread.join();
+    }
+
+    std::string base() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    void addGame(int contentid, const std::string& json)
+    {
+        std::lock_guard lock(m_mutex);
+        m_games[contentid] = json;
+    }
+    std::vector<int> requested()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_requested;
+    }
+    std::vector<std::string> fetched()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_fetched;
+    }
+
+private:
+    httplib::Server m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    std::mutex m_mutex;
+    std::map<int, std::string> m_games;
+    std::vector<int> m_requested;
+    std::vector<std::string> m_fetched;
+};
