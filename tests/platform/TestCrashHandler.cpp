@@ -89,7 +89,8 @@ TEST(CrashHandler, ReleasedHandlerLeavesTheDefaultCrash)
         dereferenceNull();
     });
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
-    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    // The handler from before install() is back: the default, or a sanitizer's that aborts.
+    EXPECT_TRUE(WTERMSIG(status) == SIGSEGV || WTERMSIG(status) == SIGABRT) << WTERMSIG(status);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(base + ".dmp")));
 }
 
