@@ -129,6 +129,14 @@ void CEmberDlg::createControls()
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(3, 3, 3, 0);
+    // The caption strip carries the title inside the window, as the skinned frame will.
+    auto* caption = new QLabel(q(Title), this);
+    caption->setObjectName(QString::number(CaptionStrip));
+    QFont font = caption->font();
+    font.setBold(true);
+    font.setPixelSize(14);
+    caption->setFont(font);
+    layout->addWidget(caption);
     layout->addStretch(1);
     auto* status = new QHBoxLayout;
     m_versionLabel = new QLabel(q("版本：") + Gbk::toQString(VersionFile::versionText(FileOps::programDir())), this);

@@ -26,6 +26,7 @@ public:
     static constexpr int TrayMenuQuit = 1330;
     static constexpr int UpdateStatusLabel = 1007;
     static constexpr int VersionLabel = 1009;
+    static constexpr int CaptionStrip = 47843;
 
     enum Timer { DayCheckTimer = 0, OnlineTimeTimer = 1, ProbeTimer = 3 };
     static constexpr int DayCheckPeriodMs = 60000;
