@@ -19,6 +19,8 @@ constexpr const char* AuthCookieName = "geXiadWZXhphfp";
 constexpr const char* FormContentType = "Content-Type:   application/x-www-form-urlencoded";
 constexpr const char* PartnerReferer = "Referer: http://www.example.com/";
 constexpr long FileChunk = 102400;
+constexpr long MinChunk = 1024;
+constexpr long StallCheckMs = 100;
 
 struct UrlParts
 {
@@ -252,11 +254,13 @@ bool CHttpThread::download()
     UrlParts parts;
     if (FileOps::exists(m_url) || !parseHttpUrl(escapeUrl(m_url), parts))
         return false;
-    if (!prepare(FileChunk))
+    // Under a cap, reads of about an eighth of a second keep the rate even and never look stalled.
+    const int64_t cap = m_job.maxRecvBytesPerSecond;
+    if (!prepare(cap > 0 ? static_cast<long>(std::clamp<int64_t>(cap / 8, MinChunk, FileChunk)) : FileChunk))
         return false;
     curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &CHttpThread::onFile);
-    if (m_job.maxRecvBytesPerSecond > 0)
-        curl_easy_setopt(m_easy, CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(m_job.maxRecvBytesPerSecond));
+    if (cap > 0)
+        curl_easy_setopt(m_easy, CURLOPT_MAX_RECV_SPEED_LARGE, static_cast<curl_off_t>(cap));
 
     // Written beside the target and renamed on success, so the final name never holds a torn file.
     m_partPath = path + ".part";
@@ -312,7 +316,6 @@ bool CHttpThread::prepare(long bufferSize)
     if (!m_easy)
         return false;
     HttpSession& session = HttpSession::instance();
-    long timeoutSeconds = std::max(1, (m_timeoutMs + 999) / 1000);
     curl_easy_setopt(m_easy, CURLOPT_URL, escapeUrl(m_url).c_str());
     curl_easy_setopt(m_easy, CURLOPT_SHARE, session.share());
     curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
@@ -323,9 +326,6 @@ bool CHttpThread::prepare(long bufferSize)
     curl_easy_setopt(m_easy, CURLOPT_COOKIEFILE, ""); // cookie engine on; the jar is the share's
     curl_easy_setopt(m_easy, CURLOPT_USERAGENT, "EmberGame");
     curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_timeoutMs));
-    // No byte for the whole time-out aborts, be it before the status line or in the body.
-    curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
     curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYHOST, 2L);
     std::string caFile = session.caFile();
@@ -357,6 +357,10 @@ CURLcode CHttpThread::performOnce()
     if (curl_multi_add_handle(m_multi, m_easy) != CURLM_OK)
         return CURLE_FAILED_INIT;
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    m_lastActivity = std::chrono::steady_clock::now();
+    m_bytesMoved = 0;
+    m_attemptBytes = 0;
+    m_capPaused = false;
     while (!m_cancel.load()) {
         int running = 0;
         if (curl_multi_perform(m_multi, &running) != CURLM_OK) {
@@ -371,11 +375,39 @@ CURLcode CHttpThread::performOnce()
             }
             break;
         }
+        const auto now = std::chrono::steady_clock::now();
+        const long ahead = msAheadOfCap(now);
+        if (m_capPaused) {
+            m_lastActivity = now; // holding back on purpose is no stall
+            if (ahead <= 0) {
+                m_capPaused = false;
+                curl_easy_pause(m_easy, CURLPAUSE_CONT);
+                continue;
+            }
+        }
+        // No byte in either direction for the whole time-out: the answer or the body stalled.
+        if (now - m_lastActivity > std::chrono::milliseconds(m_timeoutMs)) {
+            result = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
         // Cancel() wakes the poll at once.
-        curl_multi_poll(m_multi, nullptr, 0, 1000, nullptr);
+        const long waitMs = m_capPaused ? std::min(ahead, StallCheckMs) : StallCheckMs;
+        curl_multi_poll(m_multi, nullptr, 0, static_cast<int>(waitMs), nullptr);
     }
     curl_multi_remove_handle(m_multi, m_easy);
     return result;
+}
+
+// How long the body received so far is ahead of the download cap's schedule.
+long CHttpThread::msAheadOfCap(std::chrono::steady_clock::time_point now) const
+{
+    const int64_t cap = m_job.postData.empty() && !m_job.localPath.empty() ? m_job.maxRecvBytesPerSecond : 0;
+    if (cap <= 0 || m_attemptBytes == 0)
+        return 0;
+    const auto due = m_bodyStart + std::chrono::microseconds(m_attemptBytes * 1000000 / cap);
+    if (due <= now)
+        return 0;
+    return static_cast<long>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count());
 }
 
 // Only a request that got no answer at all is sent again; a status, a refused address or a
@@ -425,6 +457,9 @@ CHttpThread::Body CHttpThread::acceptBody(size_t bytes)
     if (code != 200)
         return Body::Refuse;
     takeContentLength();
+    if (m_attemptBytes == 0)
+        m_bodyStart = std::chrono::steady_clock::now();
+    m_attemptBytes += static_cast<int64_t>(bytes);
     int64_t received = static_cast<int64_t>(m_request->received.load(std::memory_order_relaxed)) + bytes;
     m_request->received.store(clampToInt32(received));
     return Body::Take;
@@ -452,6 +487,11 @@ size_t CHttpThread::onFile(char* data, size_t size, size_t count, void* self)
 {
     auto* thread = static_cast<CHttpThread*>(self);
     size_t bytes = size * count;
+    // Ahead of the cap: libcurl keeps the chunk and reads no more until the loop resumes it.
+    if (thread->msAheadOfCap(std::chrono::steady_clock::now()) > 0) {
+        thread->m_capPaused = true;
+        return CURL_WRITEFUNC_PAUSE;
+    }
     switch (thread->acceptBody(bytes)) {
     case Body::Refuse:
         return 0;
@@ -465,9 +505,14 @@ size_t CHttpThread::onFile(char* data, size_t size, size_t count, void* self)
     return bytes;
 }
 
-int CHttpThread::onProgress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+int CHttpThread::onProgress(void* self, curl_off_t, curl_off_t dlNow, curl_off_t, curl_off_t ulNow)
 {
-    return static_cast<CHttpThread*>(self)->m_cancel.load() ? 1 : 0;
+    auto* thread = static_cast<CHttpThread*>(self);
+    if (dlNow + ulNow != thread->m_bytesMoved) {
+        thread->m_bytesMoved = dlNow + ulNow;
+        thread->m_lastActivity = std::chrono::steady_clock::now();
+    }
+    return thread->m_cancel.load() ? 1 : 0;
 }
 
 // The value of a cookie that the shared jar would send to url (the most specific path wins).

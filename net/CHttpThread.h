@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -55,6 +56,7 @@ private:
     CURLcode performWithRetries(int attempts, const std::function<bool()>& resetAttempt);
     CURLcode performOnce();
     bool retryable(CURLcode result) const;
+    long msAheadOfCap(std::chrono::steady_clock::time_point now) const;
     long responseCode() const;
     void takeContentLength();
     std::string cookieFor(const std::string& url, const std::string& name) const;
@@ -83,6 +85,11 @@ private:
     std::FILE* m_file = nullptr;
     struct curl_slist* m_headers = nullptr;
     bool m_bodyStarted = false;
+    std::chrono::steady_clock::time_point m_lastActivity;
+    curl_off_t m_bytesMoved = 0;
+    int64_t m_attemptBytes = 0;
+    bool m_capPaused = false;
+    std::chrono::steady_clock::time_point m_bodyStart;
     std::atomic<bool> m_cancel{ false };
     std::thread m_thread;
     std::mutex m_doneMutex;
