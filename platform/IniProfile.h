@@ -13,7 +13,6 @@ std::string readString(const std::string& path, const std::string& section, cons
 // Leading decimal digits of the value (an optional '-' first); defaultValue when missing, 0 for
 // a value that does not start with digits.
 int readInt(const std::string& path, const std::string& section, const std::string& key, int defaultValue);
-bool writeString(const std::string& path, const std::string& section, const std::string& key,
-                 const std::string& value);
+bool writeString(const std::string& path, const std::string& section, const std::string& key, const std::string& value);
 
 } // namespace IniProfile
