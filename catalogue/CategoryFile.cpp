@@ -5,6 +5,8 @@
 #include "catalogue/JsonText.h"
 #include "catalogue/Numbering.h"
 #include "catalogue/RecordTrees.h"
+#include "core/Addresses.h"
+#include "net/RequestPool.h"
 #include "platform/FileOps.h"
 
 namespace {
@@ -97,8 +99,10 @@ void CategoryFile::ApplyCommunityFixUps(GameRecord& catalogue, GameRecord& commu
 bool CategoryFile::LoadCategoryFile(bool fetch)
 {
     RecordTrees& trees = RecordTrees::instance();
-    if (fetch)
-        return trees.catalogueLoaded; // the fetch itself is queued by the network glue
+    if (fetch) {
+        RequestPool::instance().Post(RequestKey::CategoryTree, {}, Addresses::instance().categoryTree, currentPath());
+        return trees.catalogueLoaded;
+    }
     bool loaded = false;
     if (Parse(currentPath(), trees.catalogue) == 1) {
         if (FileOps::exists(currentPath())) {

@@ -1,6 +1,9 @@
 #include "catalogue/CategoryFile.h"
+#include "catalogue/LocalGames.h"
 #include "catalogue/RecordTrees.h"
 #include "platform/FileOps.h"
+#include "store/CLocalGameTable.h"
+#include "store/CStore.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -9,7 +12,7 @@
 
 namespace {
 
-// A category file of about 100 KB: 20 categories of games with Chinese names.
+// A category file of about 100 KB: categories of 60 games with Chinese names.
 std::string categoryText()
 {
     std::string text = "{";
@@ -17,12 +20,14 @@ std::string categoryText()
     for (int c = 0; text.size() < 100 * 1024 - 200; ++c) {
         if (c)
             text += ",";
-        text += "\"" + std::to_string(c) + "\":{\"分类" + std::to_string(c) + "\":[";
+        const std::string n = std::to_string(c);
+        text.append("\"").append(n).append("\":{\"分类").append(n).append("\":[");
         for (int g = 0; g < 60 && text.size() < 100 * 1024 - 200; ++g) {
             if (g)
                 text += ",";
-            text += "{\"b\":\"小游戏名称" + std::to_string(g) + "\",\"c\":\"games/flash/" + std::to_string(content)
-                + ".swf\",\"d\":" + std::to_string(content) + "}";
+            const std::string id = std::to_string(content);
+            text.append("{\"b\":\"小游戏名称").append(std::to_string(g)).append("\",\"c\":\"games/flash/");
+            text.append(id).append(".swf\",\"d\":").append(id).append("}");
             ++content;
         }
         text += "]}";
@@ -73,8 +78,34 @@ void BM_CategoryFileIntoTree(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * 100 * 1024);
 }
 
+// 255 local games (the table's cap) spread over the 17 categories.
+void BM_BuildLocalGameGroups(benchmark::State& state)
+{
+    static QTemporaryDir dir;
+    FileOps::setProgramDirForTests(dir.path().toStdString() + "/");
+    CStore& store = CStore::instance();
+    store.OpenStartupTables();
+    CTableBase& table = *store.FindTable("LocalGames");
+    store.Execute(table, "delete from LocalGames");
+    store.Execute(table, "begin");
+    for (int i = 0; i < 255; ++i) {
+        char timer[32];
+        std::snprintf(timer, sizeof timer, "2024-01-01 10:%02d:%02d", i / 60, i % 60);
+        store.Execute(table,
+                      CStore::Format("insert into LocalGames values('%d','小游戏%d','%s/games/flash/%d.swf','w',"
+                                     "'%s/games/image/%d.jpg','%d','0','%d','1','%s')",
+                                     i, i, dir.path().toUtf8().constData(), i, dir.path().toUtf8().constData(), i,
+                                     1000 + i, i % 17, timer));
+    }
+    store.Execute(table, "commit");
+    for (auto _ : state)
+        LocalGames::BuildLocalGameGroups();
+    state.counters["children"] = static_cast<double>(RecordTrees::instance().localGames.children.size());
+}
+
 } // namespace
 
+BENCHMARK(BM_BuildLocalGameGroups)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareJsonParse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CategoryFileIntoTree)->Unit(benchmark::kMicrosecond);
 
