@@ -22,6 +22,7 @@ std::vector<std::string> glob(const std::string& folder, const std::string& patt
 // Creates every missing folder of the path up to its last separator (a path naming a folder must
 // end in '/'). True when they all exist afterwards.
 bool makeSurePathExists(const std::string& path);
+// At most maxBytes bytes of the file.
 bool readFile(const std::string& path, std::string& bytes, size_t maxBytes = SIZE_MAX);
 // Written to a temporary file beside the target, flushed, then renamed over it.
 bool writeFileAtomic(const std::string& path, const std::string& bytes);
