@@ -4,6 +4,9 @@
 
 int main(int argc, char** argv)
 {
+    // Unit tests never need a display; the test listing at build time runs without one too.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
