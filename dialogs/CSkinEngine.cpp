@@ -88,7 +88,8 @@ QColor CSkinEngine::tinted(const QColor& colour, const QColor& windowColour, con
 
     float hue = colourHue + (tintHue - baseHue);
     hue -= std::floor(hue);
-    const float saturation = std::min(colour.hslSaturationF() * ratio, 1.0f);
+    // Strong tints would make accents glare: saturation rises at most to 0.8 (or stays where it was).
+    const float saturation = std::min(colour.hslSaturationF() * ratio, std::max(colour.hslSaturationF(), 0.8f));
     const QColor turned = QColor::fromHslF(hue, saturation, colour.lightnessF());
     const QColor mixed = QColor::fromRgbF(float(colour.redF() + (turned.redF() - colour.redF()) * strength),
                                           float(colour.greenF() + (turned.greenF() - colour.greenF()) * strength),

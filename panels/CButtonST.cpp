@@ -443,10 +443,12 @@ QPixmap CButtonST::currentBitmap(bool hot) const
     if (m_normalId == 0)
         return hot && !m_hot.isNull() ? m_hot : m_normal;
     const qreal ratio = devicePixelRatioF();
-    if (m_renderedRatio != ratio) {
-        m_renderedNormal = keyed(Res::pixmap(m_normalId, ratio), m_normalKey);
-        m_renderedHot = m_hotId ? keyed(Res::pixmap(m_hotId, ratio), m_hotKey) : QPixmap();
+    const Res::Ground ground = isDark(colour(BackOut)) ? Res::Ground::Dark : Res::Ground::Light;
+    if (m_renderedRatio != ratio || m_renderedGround != int(ground)) {
+        m_renderedNormal = keyed(Res::pixmap(m_normalId, ratio, ground), m_normalKey);
+        m_renderedHot = m_hotId ? keyed(Res::pixmap(m_hotId, ratio, ground), m_hotKey) : QPixmap();
         m_renderedRatio = ratio;
+        m_renderedGround = int(ground);
     }
     return hot && !m_renderedHot.isNull() ? m_renderedHot : m_renderedNormal;
 }

@@ -128,6 +128,7 @@ private:
     QPixmap m_normal; // given pixmaps, or those rendered from the ids for m_renderedRatio
     QPixmap m_hot;
     mutable qreal m_renderedRatio = 0;
+    mutable int m_renderedGround = -1;
     mutable QPixmap m_renderedNormal;
     mutable QPixmap m_renderedHot;
     QIcon m_icon;

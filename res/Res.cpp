@@ -71,19 +71,41 @@ QString fileOf(int number)
     return QStringLiteral(":/pelo/bitmaps/%1.svg").arg(number);
 }
 
-QPixmap render(int number, const QSize& size, qreal dpr)
+// The glyph inks of the pictures and their darker stand-ins on light grounds.
+constexpr std::array<std::pair<const char*, const char*>, 7> kLightGroundInks{ {
+    { "#9aa3af", "#465264" }, // glyph
+    { "#6cb4f7", "#1b6ec2" }, // hot glyph
+    { "#c3c9d2", "#2b3645" }, // text
+    { "#eef1f4", "#0f1a26" }, // hot text
+    { "#8c939e", "#5a6575" }, // muted glyph
+    { "#e6e9ed", "#1e2a38" }, // logo lettering
+    { "#ffa04a", "#d9660f" }, // logo accent
+} };
+
+QPixmap render(int number, const QSize& size, qreal dpr, Res::Ground ground = Res::Ground::Dark)
 {
     if (!find(number) || size.isEmpty())
         return {};
     if (dpr <= 0)
         dpr = 1.0;
-    const QString key
-        = QStringLiteral("pelo_res/%1/%2x%3@%4").arg(number).arg(size.width()).arg(size.height()).arg(dpr);
+    const QString key = QStringLiteral("pelo_res/%1/%2x%3@%4/%5")
+                            .arg(number)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(dpr)
+                            .arg(int(ground));
     QPixmap cached;
     if (QPixmapCache::find(key, &cached))
         return cached;
 
-    QSvgRenderer renderer(fileOf(number));
+    QFile file(fileOf(number));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray svg = file.readAll();
+    if (ground == Res::Ground::Light)
+        for (const auto& [from, to] : kLightGroundInks)
+            svg.replace(from, to);
+    QSvgRenderer renderer(svg);
     if (!renderer.isValid())
         return {};
     const QSize device(int(std::ceil(size.width() * dpr)), int(std::ceil(size.height() * dpr)));
@@ -122,14 +144,14 @@ QSize naturalSize(int number)
     return e ? QSize(e->width, e->height) : QSize();
 }
 
-QPixmap pixmap(int number, qreal devicePixelRatio)
+QPixmap pixmap(int number, qreal devicePixelRatio, Ground ground)
 {
-    return render(number, naturalSize(number), devicePixelRatio);
+    return render(number, naturalSize(number), devicePixelRatio, ground);
 }
 
-QPixmap pixmap(int number, const QSize& size, qreal devicePixelRatio)
+QPixmap pixmap(int number, const QSize& size, qreal devicePixelRatio, Ground ground)
 {
-    return render(number, size, devicePixelRatio);
+    return render(number, size, devicePixelRatio, ground);
 }
 
 QIcon icon(int number)

@@ -132,8 +132,11 @@ public:
         outer->setSpacing(6);
 
         auto* caption = new QHBoxLayout;
-        auto* logo = new QLabel;
-        logo->setPixmap(Res::pixmap(260, devicePixelRatioF()));
+        auto* logo = new CButtonST;
+        logo->setFixedSize(132, 28);
+        logo->setBitmaps(260, 0x00FF00);
+        logo->setDrawBorder(false);
+        buttons.push_back(logo);
         caption->addWidget(logo);
         caption->addStretch();
         auto* title = new QLabel(QStringLiteral("Corvan游戏 Pelo盒"));
@@ -282,8 +285,7 @@ TEST_F(GalleryTest, BitmapButtonsInEachState)
                         QPoint((cell.width() - picture.width()) / 2, (cell.height() - picture.height()) / 2), picture);
                     const QImage expected = buttonIn(State::Normal, shown, ground.background, ground.text, cell);
                     EXPECT_EQ(image.copy(area), expected.copy(area)) << pair.normal;
-                    if (pair.hot)
-                    {
+                    if (pair.hot) {
                         EXPECT_NE(image.copy(area), normal.copy(area)) << pair.normal;
                     }
                 }

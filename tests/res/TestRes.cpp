@@ -118,3 +118,19 @@ TEST(Res, TheBuiltInSkinIsTheShippedDarkSkinFile)
     EXPECT_FALSE(builtin.isEmpty());
     EXPECT_EQ(builtin, shipped.readAll());
 }
+
+TEST(Res, GlyphsTakeDarkerInksOnLightGrounds)
+{
+    const QImage dark = Res::pixmap(336, 1.0, Res::Ground::Dark).toImage();
+    const QImage light = Res::pixmap(336, 1.0, Res::Ground::Light).toImage();
+    ASSERT_EQ(dark.size(), light.size());
+    qreal darkSum = 0, lightSum = 0;
+    for (int y = 0; y < dark.height(); ++y)
+        for (int x = 0; x < dark.width(); ++x) {
+            if (qAlpha(dark.pixel(x, y)) == 255)
+                darkSum += QColor(dark.pixel(x, y)).lightnessF();
+            if (qAlpha(light.pixel(x, y)) == 255)
+                lightSum += QColor(light.pixel(x, y)).lightnessF();
+        }
+    EXPECT_LT(lightSum, darkSum * 0.7);
+}
