@@ -114,9 +114,9 @@ void CEmberDlg::initDialog()
 
     createTrayIcon();
     hideToTray();
-    if (m_autorunStart || m_updateStart)
-        m_trayHideRequest = true; // stays in the tray
-    else
+    // Started by autorun or the updater it stays in the tray (hideToTray above), as the
+    // tray-hide request with a posted close would leave it; otherwise it shows itself.
+    if (!m_autorunStart && !m_updateStart)
         showMainWindow();
     if (m_updateStart && m_tray)
         m_tray->showMessage(q(Title), q(UpdatedBalloon), QSystemTrayIcon::Information, 15000);

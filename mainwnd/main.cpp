@@ -30,8 +30,8 @@ int main(int argc, char** argv)
     UserDialogs::setInstance(std::make_unique<QtUserDialogs>());
 
     GuiStartupShell shell;
-    // Skin load at start-up: the skin loader is wired here.
-    // shell.setSkinLoader(...);
+    // HOOK: the start-up skin load. Until the skin loader is wired here, start-up applies no skin.
+    // shell.setSkinLoader([] { /* load the start-up skin */ });
 
     CEmberApp theApp(shell, CommandLine::fromArgs(argc, argv));
     theApp.initInstance();

@@ -85,15 +85,21 @@ TEST_F(CEmberDlgTest, AutorunAndUpdateStartsStayInTheTray)
 {
     for (const char* line : { "-autorun", "-update" }) {
         ProgramDirFixture program;
+        IniProfile::writeString(program.file("setting.ini"), "PUBLISH", "QuitQuery", "1:1");
         CEmberDlg hidden;
-        hidden.setExitFunction([](int) {});
+        std::vector<int> codes;
+        hidden.setExitFunction([&](int code) { codes.push_back(code); });
         hidden.setStartRequest(CommandLine(line).startRequest());
         QTimer::singleShot(0, &hidden, [&] {
+            QCoreApplication::processEvents();
             EXPECT_FALSE(hidden.isVisible()) << line;
-            EXPECT_TRUE(hidden.trayHideRequested());
+            EXPECT_TRUE(hidden.trayIcon()->isVisible() || !QSystemTrayIcon::isSystemTrayAvailable());
+            EXPECT_TRUE(codes.empty());
             hidden.trayIcon()->contextMenu()->actions().at(0)->trigger(); // "显示"
             EXPECT_TRUE(hidden.isVisible()) << line;
-            hidden.quit();
+            // The start used up the tray-hide request: closing now follows QuitQuery.
+            hidden.close();
+            EXPECT_EQ(codes, std::vector<int>{ 0 }) << line;
         });
         hidden.runModal();
     }
