@@ -14,8 +14,12 @@ public:
     LoopbackPortal()
     {
         m_server.Get("/pcpage/index.php", [this](const httplib::Request& req, httplib::Response& res) {
-            const int id = std::atoi(req.get_param_value("contentid").c_str());
             std::lock_guard lock(m_mutex);
+            if (req.get_param_value("action") == "autodown") {
+                res.set_content(m_downloadList, "text/plain");
+                return;
+            }
+            const int id = std::atoi(req.get_param_value("contentid").c_str());
             m_requested.push_back(id);
             auto it = m_games.find(id);
             if (it == m_games.end()) {
@@ -29,6 +33,11 @@ public:
             m_fetched.push_back(req.matches[1]);
             res.set_content("bytes of " + std::string(req.matches[1]), "application/octet-stream");
         });
+        m_server.Get("/updates/conf/tree.txt", [this](const httplib::Request&, httplib::Response& res) {
+            std::lock_guard lock(m_mutex);
+            res.set_content(m_categoryFile, "text/plain");
+        });
+        m_server.set_keep_alive_max_count(1); // no idle connection holds up the stop
         m_port = m_server.bind_to_any_port("127.0.0.1");
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
         while (!m_server.is_running())
@@ -45,6 +54,16 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_games[contentid] = json;
+    }
+    void setCategoryFile(const std::string& text)
+    {
+        std::lock_guard lock(m_mutex);
+        m_categoryFile = text;
+    }
+    void setDownloadList(const std::string& text)
+    {
+        std::lock_guard lock(m_mutex);
+        m_downloadList = text;
     }
     std::vector<int> requested()
     {
@@ -64,5 +83,7 @@ private:
     std::mutex m_mutex;
     std::map<int, std::string> m_games;
     std::vector<int> m_requested;
+    std::string m_categoryFile;
+    std::string m_downloadList = "no";
     std::vector<std::string> m_fetched;
 };
