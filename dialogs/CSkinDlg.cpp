@@ -27,9 +27,9 @@ constexpr Row kRows[6] = {
 
 } // namespace
 
-CSkinDlg::CSkinDlg(QWidget* parent, ISkinTarget& target, CSkinLoader* loader)
+CSkinDlg::CSkinDlg(QWidget* parent, ISkinTarget* target, CSkinLoader* loader)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
-    , m_target(target)
+    , m_target(target ? *target : CSkinLoader::defaultTarget())
     , m_loader(loader ? *loader : CSkinLoader::instance())
 {
     setObjectName(QStringLiteral("CSkinDlg"));

@@ -19,8 +19,9 @@ public:
     static constexpr int FirstButtonId = 40512; // + variant index
     static constexpr int HiddenButtonIds[2] = { 40518, 40519 };
 
-    // The parent is the window told about a pick; the target holds the tint (the application object).
-    CSkinDlg(QWidget* parent, ISkinTarget& target, CSkinLoader* loader = nullptr);
+    // The parent is the window told about a pick; the target holds the tint (the application
+    // object; by default the loader's process-wide holder).
+    explicit CSkinDlg(QWidget* parent, ISkinTarget* target = nullptr, CSkinLoader* loader = nullptr);
 
     // Sizes the picker from the layout numbers and fills it with its buttons.
     void init();

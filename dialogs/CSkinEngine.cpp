@@ -152,6 +152,7 @@ void CSkinEngine::takeEffect(int)
         return;
     QFont font = QApplication::font();
     font.setFamilies(fontFamilies());
+    font.setPointSize(9);
     QApplication::setFont(font);
     QApplication::setPalette(palette());
     app->setStyleSheet(styleSheet());

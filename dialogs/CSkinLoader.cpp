@@ -37,6 +37,12 @@ CSkinLoader& CSkinLoader::instance()
     return loader;
 }
 
+ISkinTarget& CSkinLoader::defaultTarget()
+{
+    static SkinTint tint;
+    return tint;
+}
+
 void CSkinLoader::startUp(ISkinTarget& target)
 {
     instance().apply(StartUp, target);

@@ -33,8 +33,10 @@ public:
 
     // The process-wide loader on the process-wide engine.
     static CSkinLoader& instance();
+    // A process-wide holder of the tint for an application object that keeps none itself.
+    static ISkinTarget& defaultTarget();
     // The skin load of start-up.
-    static void startUp(ISkinTarget& target);
+    static void startUp(ISkinTarget& target = defaultTarget());
 
 private:
     ISkinEngine& m_engine;

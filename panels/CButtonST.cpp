@@ -236,6 +236,12 @@ void CButtonST::setTrackInactive(bool on)
     m_trackInactive = on;
 }
 
+void CButtonST::setDrawTransparent(bool on)
+{
+    m_transparent = on;
+    update();
+}
+
 void CButtonST::setCheckBox(bool on)
 {
     setCheckable(on);
@@ -495,7 +501,8 @@ void CButtonST::paintEvent(QPaintEvent*)
         background = colour(BackFocus);
         textColour = colour(TextFocus);
     }
-    p.fillRect(r, background);
+    if (!m_transparent)
+        p.fillRect(r, background);
 
     drawFrame(p, r, pressed, background);
     drawPictureAndCaption(p, r, pressed, textColour);

@@ -73,6 +73,8 @@ public:
     void setDrawBorder(bool on);
     void setFlatFocus(bool on);
     void setTrackInactive(bool on);
+    // Transparent drawing: no background fill, the parent shows through.
+    void setDrawTransparent(bool on);
 
     // Checkbox mode: a click flips the checked state.
     void setCheckBox(bool on);
@@ -141,6 +143,7 @@ private:
     bool m_drawBorder = true;
     bool m_flatFocus = false;
     bool m_trackInactive = true;
+    bool m_transparent = false;
     bool m_hover = false;
     bool m_menuPushed = false;
 

@@ -342,7 +342,7 @@ TEST_F(GalleryTest, SkinPickerAndSampleWindowUnderEachVariant)
     CSkinEngine engine;
     CSkinLoader loader(engine);
     loader.apply(CSkinLoader::StartUp, target);
-    CSkinDlg picker(&main, target, &loader);
+    CSkinDlg picker(&main, &target, &loader);
     picker.init();
     picker.show();
 

@@ -40,7 +40,7 @@ protected:
     SkinTint target;
     CSkinEngine engine;
     CSkinLoader loader{ engine };
-    CSkinDlg picker{ &main, target, &loader };
+    CSkinDlg picker{ &main, &target, &loader };
 };
 
 } // namespace
