@@ -1,7 +1,10 @@
 #include "CEmberDlg.h"
 
+#include "catalogue/CatalogueStartup.h"
+#include "catalogue/gui/CatalogueTreeHost.h"
 #include "core/Config.h"
 #include "core/ConnectivityProbe.h"
+#include "net/RequestPool.h"
 #include "platform/FileOps.h"
 #include "platform/Gbk.h"
 #include "platform/Messages.h"
@@ -18,6 +21,8 @@
 #include <QScreen>
 #include <QStyle>
 #include <QSystemTrayIcon>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 #include <cstdio>
 #include <cstdlib>
@@ -103,6 +108,7 @@ void CEmberDlg::initDialog()
 
     Config& config = Config::instance();
     config.load();
+    CatalogueStartup::load();
 
     const QSize size(config.layout.mainWidth, config.layout.mainHeight);
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -111,6 +117,7 @@ void CEmberDlg::initDialog()
 
     createControls();
     setWindowTitle(q(Title));
+    m_catalogue->refillCatalogueTree();
 
     createTrayIcon();
     hideToTray();
@@ -123,6 +130,7 @@ void CEmberDlg::initDialog()
 
     UpdateFiles::cleanStaleFiles(config.programDir());
     setTimer(ProbeTimer, m_probeRetryMs);
+    CatalogueStartup::registerHandlers(RequestPool::instance());
 }
 
 void CEmberDlg::createControls()
@@ -137,7 +145,16 @@ void CEmberDlg::createControls()
     font.setPixelSize(14);
     caption->setFont(font);
     layout->addWidget(caption);
-    layout->addStretch(1);
+    // The left column's category trees; the left tab host takes them over when it arrives.
+    auto* middle = new QHBoxLayout;
+    auto* trees = new QTabWidget(this);
+    m_catalogue = std::make_unique<CatalogueTreeHost>(trees);
+    trees->addTab(m_catalogue->gamesTree(), q("小游戏"));
+    trees->addTab(m_catalogue->communityTree(), q("社区"));
+    trees->addTab(m_catalogue->localTree(), q("本地"));
+    middle->addWidget(trees);
+    middle->addStretch(1);
+    layout->addLayout(middle, 1);
     auto* status = new QHBoxLayout;
     m_versionLabel = new QLabel(q("版本：") + Gbk::toQString(VersionFile::versionText(FileOps::programDir())), this);
     m_versionLabel->setObjectName(QString::number(VersionLabel));
@@ -248,6 +265,10 @@ LRESULT CEmberDlg::onMessage(uint32_t msg, WPARAM wParam, LPARAM lParam)
     case Msg::Connectivity:
         onConnectivityAnswer();
         return 0;
+    case Msg::HttpJobDone:
+        // Replies finishing less than a second apart are handed out together.
+        setTimer(DispatchTimer, DispatchDelayMs);
+        return 0;
     default:
         return CWndBase::onMessage(msg, wParam, lParam);
     }
@@ -263,6 +284,7 @@ void CEmberDlg::onConnectivityAnswer()
         m_firstOnlinePending = false;
         setTimer(DayCheckTimer, DayCheckPeriodMs);
         setTimer(OnlineTimeTimer, OnlineTimePeriodMs);
+        CatalogueStartup::onFirstOnline();
         return;
     }
     m_probeRetryMs = ProbeRetryMs;
@@ -277,6 +299,12 @@ void CEmberDlg::onTimer(int id)
         break;
     case OnlineTimeTimer:
         m_onlineTime.tick();
+        CatalogueStartup::onTimerTick();
+        break;
+    case DispatchTimer:
+        CWndBase::killTimer(DispatchTimer);
+        if (RequestPool::instance().completed)
+            RequestPool::instance().Dispatch();
         break;
     case ProbeTimer:
         CWndBase::killTimer(ProbeTimer);

@@ -7,8 +7,10 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class CatalogueTreeHost;
 class QEventLoop;
 class QLabel;
 class QMenu;
@@ -28,11 +30,12 @@ public:
     static constexpr int VersionLabel = 1009;
     static constexpr int CaptionStrip = 47843;
 
-    enum Timer { DayCheckTimer = 0, OnlineTimeTimer = 1, ProbeTimer = 3 };
+    enum Timer { DayCheckTimer = 0, OnlineTimeTimer = 1, ProbeTimer = 3, DispatchTimer = 4 };
     static constexpr int DayCheckPeriodMs = 60000;
     static constexpr int OnlineTimePeriodMs = 6000;
     static constexpr int FirstProbeDelayMs = 100;
     static constexpr int ProbeRetryMs = 10000;
+    static constexpr int DispatchDelayMs = 1000;
 
     explicit CEmberDlg(QWidget* parent = nullptr);
     ~CEmberDlg() override;
@@ -79,6 +82,7 @@ private:
     QLabel* m_versionLabel = nullptr;
     QLabel* m_updateStatus = nullptr;
     QEventLoop* m_loop = nullptr;
+    std::unique_ptr<CatalogueTreeHost> m_catalogue; // the three category trees
 
     bool m_autorunStart = false;
     bool m_updateStart = false;
