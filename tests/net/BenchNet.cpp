@@ -1,0 +1,174 @@
+#include "NetTestSupport.h"
+#include "core/Config.h"
+#include "net/HttpRequest.h"
+#include "net/RequestPool.h"
+#include "platform/FileOps.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr size_t BigSize = size_t(64) << 20;
+constexpr size_t CappedSize = size_t(5) << 20;
+
+const std::string& block()
+{
+    static const std::string data(1 << 20, 'q');
+    return data;
+}
+
+// One loopback server for every benchmark: a small text and two streamed files.
+TestServer& server()
+{
+    static TestServer* s = [] {
+        auto* t = new TestServer;
+        t->http().Get("/small", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(100, 's'), "text/plain");
+        });
+        for (auto [path, size] : {std::pair<const char*, size_t>{"/big", BigSize}, {"/capped", CappedSize}}) {
+            t->http().Get(path, [size](const httplib::Request&, httplib::Response& res) {
+                res.set_content_provider(size, "application/octet-stream",
+                                         [](size_t offset, size_t length, httplib::DataSink& sink) {
+                                             size_t n = std::min(length, block().size() - offset % block().size());
+                                             return sink.write(block().data() + offset % block().size(), n);
+                                         });
+            });
+        }
+        t->start();
+        return t;
+    }();
+    return *s;
+}
+
+QTemporaryDir& scratch()
+{
+    static QTemporaryDir* dir = new QTemporaryDir;
+    return *dir;
+}
+
+std::string scratchFile(const char* name)
+{
+    return scratch().path().toStdString() + "/" + name;
+}
+
+void setDownloadLimit(const char* value)
+{
+    if (value)
+        Config::instance().writeSetting("DownloadLimit", value);
+    else
+        FileOps::remove(Config::instance().settingsPath()); // the built-in default
+}
+
+void BM_SmallGetJob(benchmark::State& state)
+{
+    const std::string url = server().url("/small");
+    for (auto _ : state) {
+        HttpRequest request;
+        request.Start(url, "", -1, "");
+        if (!request.succeeded())
+            state.SkipWithError("job failed");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SmallGetJob)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_StartToFirstByte(benchmark::State& state)
+{
+    const std::string url = server().url("/small");
+    for (auto _ : state) {
+        HttpRequest request;
+        auto start = Clock::now();
+        request.Start(url, "", 0, "");
+        while (request.received.load() == 0 && request.state.load() == HttpRequest::Running)
+            std::this_thread::yield();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+        request.Stop();
+    }
+}
+BENCHMARK(BM_StartToFirstByte)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_PoolDispatchTenReplies(benchmark::State& state)
+{
+    RequestPool pool;
+    for (int n = 1; n <= RequestPool::SlotCount; ++n)
+        pool.Post(1, "", ""); // keys only
+    size_t calls = 0;
+    pool.RegisterHandler(1, [&calls](const std::string& reply) { calls += reply.size(); });
+    for (auto _ : state) {
+        for (int i = 0; i < RequestPool::SlotCount; ++i) {
+            HttpRequest* request = pool.slot(i);
+            request->response = "http://ads.example/reply";
+            request->doneCode = HttpRequest::DoneCode;
+            request->state = HttpRequest::Finished;
+        }
+        auto start = Clock::now();
+        pool.Dispatch();
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    benchmark::DoNotOptimize(calls);
+}
+BENCHMARK(BM_PoolDispatchTenReplies)->UseManualTime()->Unit(benchmark::kNanosecond);
+
+void BM_Download64MiBUncapped(benchmark::State& state)
+{
+    setDownloadLimit("0");
+    const std::string target = scratchFile("ours.bin");
+    for (auto _ : state) {
+        HttpRequest request;
+        request.Start(server().url("/big"), target, -1, "");
+        if (!request.succeeded())
+            state.SkipWithError("download failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * BigSize);
+}
+BENCHMARK(BM_Download64MiBUncapped)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same file fetched by the curl command-line program, for comparison.
+void BM_Download64MiBCurlProgram(benchmark::State& state)
+{
+    const std::string command = "curl -s -f -o '" + scratchFile("cli.bin") + "' '" + server().url("/big") + "'";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0)
+            state.SkipWithError("curl failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * BigSize);
+}
+BENCHMARK(BM_Download64MiBCurlProgram)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Download5MiBDefaultCap(benchmark::State& state)
+{
+    setDownloadLimit(nullptr);
+    const std::string target = scratchFile("capped.bin");
+    double seconds = 0;
+    for (auto _ : state) {
+        HttpRequest request;
+        auto start = Clock::now();
+        request.Start(server().url("/capped"), target, -1, "");
+        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        if (!request.succeeded())
+            state.SkipWithError("download failed");
+    }
+    state.counters["KBps"] = double(CappedSize) * state.iterations() / 1024.0 / seconds;
+}
+BENCHMARK(BM_Download5MiBDefaultCap)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    FileOps::setProgramDirForTests(scratch().path().toStdString());
+    Config::instance().online = true;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
