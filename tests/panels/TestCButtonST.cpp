@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,6 +118,29 @@ TEST_F(ButtonTest, PicturesByNumberAreKeyedToo)
     EXPECT_NE(button.grab().toImage().copy(picture), normal);
     button.setBitmaps(336, kGreen, 0, kGreen);
     EXPECT_EQ(button.grab().toImage().copy(picture), normal) << "no hot picture: the normal one while hovering";
+}
+
+TEST_F(ButtonTest, HoverClearsOnLeavingLosingFocusAndHidingFlatOrNot)
+{
+    const std::function<void(CButtonST&)> endings[] = {
+        [](CButtonST& b) { leave(b); },
+        [](CButtonST& b) {
+            QFocusEvent out(QEvent::FocusOut);
+            QApplication::sendEvent(&b, &out);
+        },
+        [](CButtonST& b) { b.hide(); },
+        [](CButtonST& b) { b.setEnabled(false); },
+    };
+    for (bool flat : { true, false })
+        for (const auto& end : endings) {
+            CButtonST b;
+            b.setFlat(flat);
+            b.show();
+            hover(b);
+            ASSERT_TRUE(b.isHovering());
+            end(b);
+            EXPECT_FALSE(b.isHovering()) << "flat " << flat;
+        }
 }
 
 TEST_F(ButtonTest, DoubleClickIsTwoClicks)
