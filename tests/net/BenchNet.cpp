@@ -4,10 +4,8 @@
 #include "net/RequestPool.h"
 #include "platform/FileOps.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QTemporaryDir>
-
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -34,7 +32,7 @@ TestServer& server()
         t->http().Get("/small", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(100, 's'), "text/plain");
         });
-        for (auto [path, size] : {std::pair<const char*, size_t>{"/big", BigSize}, {"/capped", CappedSize}}) {
+        for (auto [path, size] : { std::pair<const char*, size_t>{ "/big", BigSize }, { "/capped", CappedSize } }) {
             t->http().Get(path, [size](const httplib::Request&, httplib::Response& res) {
                 res.set_content_provider(size, "application/octet-stream",
                                          [](size_t offset, size_t length, httplib::DataSink& sink) {
