@@ -22,6 +22,14 @@ constexpr long FileChunk = 102400;
 constexpr long MinChunk = 1024;
 constexpr long StallCheckMs = 100;
 
+void lowerAscii(std::string& text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+}
+
 struct UrlParts
 {
     std::string scheme;
@@ -48,8 +56,8 @@ bool parseHttpUrl(const std::string& url, UrlParts& parts)
     if (ok && !part(CURLUPART_PATH, parts.path))
         parts.path = "/";
     curl_url_cleanup(handle);
-    std::transform(parts.scheme.begin(), parts.scheme.end(), parts.scheme.begin(), ::tolower);
-    std::transform(parts.host.begin(), parts.host.end(), parts.host.begin(), ::tolower);
+    lowerAscii(parts.scheme);
+    lowerAscii(parts.host);
     return ok && (parts.scheme == "http" || parts.scheme == "https") && !parts.host.empty();
 }
 
@@ -97,7 +105,7 @@ bool pathMatches(const std::string& cookiePath, const std::string& path)
 
 bool domainMatches(std::string domain, bool tailMatch, const std::string& host)
 {
-    std::transform(domain.begin(), domain.end(), domain.begin(), ::tolower);
+    lowerAscii(domain);
     if (!domain.empty() && domain.front() == '.')
         domain.erase(0, 1);
     if (host == domain)

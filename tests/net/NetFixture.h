@@ -23,6 +23,9 @@ protected:
         static TempDir* programDir = new TempDir;
         FileOps::setProgramDirForTests(programDir->path());
         setenv("PELO_PORTAL_HOST", "http://127.0.0.1", 1);
+        // The servers are on loopback; a proxy from the environment must not stand in between.
+        for (const char* name : { "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY" })
+            unsetenv(name);
         Addresses::reload();
     }
 
