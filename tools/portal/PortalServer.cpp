@@ -1,6 +1,7 @@
 #include "PortalServer.h"
 
 #include "JsonText.h"
+#include "LoopbackServer.h"
 #include "PictureMaker.h"
 
 #include <QByteArray>
@@ -90,7 +91,7 @@ bool PortalServer::start(std::string& error)
     }
     const int wanted[3] = { m_options.portalPort, m_options.assetsPort, m_options.communityPort };
     for (int i = 0; i < 3; ++i) {
-        auto server = std::make_unique<httplib::Server>();
+        auto server = std::make_unique<LoopbackServer>();
         const int port = wanted[i] > 0 ? (server->bind_to_port("127.0.0.1", wanted[i]) ? wanted[i] : -1)
                                        : server->bind_to_any_port("127.0.0.1");
         if (port <= 0) {
@@ -139,8 +140,12 @@ void PortalServer::stop()
 
 void PortalServer::handle(Role role, const httplib::Request& req, httplib::Response& res)
 {
-    const size_t mark = req.target.find('?');
-    Call call{ req, mark == std::string::npos ? std::string() : req.target.substr(mark + 1), {}, {}, {}, {}, false };
+    // The target as the client sent it, before the server made it parseable.
+    const std::string target = req.has_header(LoopbackServer::OriginalTarget)
+        ? req.get_header_value(LoopbackServer::OriginalTarget)
+        : req.target;
+    const size_t mark = target.find('?');
+    Call call{ req, mark == std::string::npos ? std::string() : target.substr(mark + 1), {}, {}, {}, {}, false };
     call.params = FormData::parse(call.query);
     call.post = req.method == "POST";
     if (call.post) {
@@ -156,7 +161,7 @@ void PortalServer::handle(Role role, const httplib::Request& req, httplib::Respo
 
     std::optional<PortalState::Fault> fault;
     if (req.path.rfind("/__portal/", 0) != 0)
-        fault = m_state.takeFault(roleName(role), req.path, req.target);
+        fault = m_state.takeFault(roleName(role), req.path, target);
     if (fault && fault->mode == PortalState::FaultMode::Delay)
         std::this_thread::sleep_for(std::chrono::milliseconds(fault->ms));
 
@@ -201,11 +206,11 @@ void PortalServer::handle(Role role, const httplib::Request& req, httplib::Respo
         res.set_content(reply.body, reply.type);
     }
 
-    RequestLog::Entry entry{ roleName(role),       req.method,
-                             req.target,           req.path,
-                             call.query,           call.form,
-                             reply.status,         fault ? PortalState::faultModeName(fault->mode) : std::string(),
-                             !call.session.empty() };
+    RequestLog::Entry entry{
+        roleName(role),       req.method, target,       req.path,
+        call.query,           call.form,  reply.status, fault ? PortalState::faultModeName(fault->mode) : std::string(),
+        !call.session.empty()
+    };
     m_log.write(entry);
 }
 
