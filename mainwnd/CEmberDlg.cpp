@@ -318,4 +318,7 @@ void CEmberDlg::onTimer(int id)
 
 void CEmberDlg::rotateTextLink() { }
 
-void CEmberDlg::queueRequest(const std::string&, int) { }
+void CEmberDlg::queueRequest(const std::string& url, int handlerKey)
+{
+    RequestPool::instance().Post(handlerKey, "", url);
+}
