@@ -25,9 +25,9 @@ TEST(SkinFile, ReadsColoursKeptNumbersAndTheStyle)
 
 TEST(SkinFile, AnythingButACompleteSkinIsRefusedAndChangesNothing)
 {
-    const char* broken[] = {
+    const QByteArray broken[] = {
         "",
-        "\x89PNG\r\n\x1a\n\0\0\0",
+        QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11),
         "[skin]\n[colours]\n15=#26282d\n", // no style
         "[skin]\n[colours]\n1=#010203\n[style]\n", // no window colour
         "[colours]\n15=#26282d\n[style]\n", // no skin section
@@ -39,8 +39,8 @@ TEST(SkinFile, AnythingButACompleteSkinIsRefusedAndChangesNothing)
     };
     CSkinFile file;
     ASSERT_TRUE(file.parse(kGood));
-    for (const char* text : broken) {
-        EXPECT_FALSE(file.parse(QByteArray(text, int(std::strlen(text) + (text[0] == '\x89' ? 10 : 0))))) << text;
+    for (const QByteArray& text : broken) {
+        EXPECT_FALSE(file.parse(text)) << text.toStdString();
         EXPECT_EQ(file.name(), QStringLiteral("T"));
         EXPECT_EQ(file.colours().size(), 2u);
     }
