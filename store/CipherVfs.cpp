@@ -2,6 +2,8 @@
 
 #include "store/PageCipher.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
