@@ -328,6 +328,8 @@ int cipherFileControl(sqlite3_file* file, int op, void* arg)
         }
         if (op == SQLITE_FCNTL_PRAGMA) {
             auto** args = static_cast<char**>(arg);
+            if (f->pageSize == 0)
+                detectPageSize(f); // the pragma may come before the first read
             if (args[1] && args[2] && sqlite3_stricmp(args[1], "page_size") == 0 && f->pageSize != 0
                 && std::atoi(args[2]) != f->pageSize) {
                 args[0] = sqlite3_mprintf("the page size of an enciphered database cannot change");

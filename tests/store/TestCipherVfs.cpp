@@ -145,6 +145,10 @@ TEST(CipherVfs, PageSizeOfAFileWithContentStaysFixed)
     SqliteFile db(path, CipherVfs::name());
     db.exec("CREATE TABLE t(id INTEGER PRIMARY KEY, body TEXT)");
     fill(db, 50, "row-");
+    {
+        SqliteFile fresh(path, CipherVfs::name()); // the pragma before anything was read
+        EXPECT_NE(fresh.exec("PRAGMA page_size=8192"), SQLITE_OK);
+    }
     EXPECT_NE(db.exec("PRAGMA page_size=8192"), SQLITE_OK);
     EXPECT_EQ(db.exec("VACUUM"), SQLITE_OK);
     EXPECT_EQ(db.scalar("PRAGMA page_size"), "4096");
