@@ -18,7 +18,7 @@ namespace {
 constexpr const char* AuthCookieName = "geXiadWZXhphfp";
 constexpr const char* FormContentType = "Content-Type:   application/x-www-form-urlencoded";
 constexpr const char* PartnerReferer = "Referer: http://www.example.com/";
-constexpr long FileChunk = 102400;
+constexpr long FileChunk = 524288;
 constexpr long MinChunk = 1024;
 constexpr long StallCheckMs = 100;
 

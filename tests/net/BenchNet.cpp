@@ -116,31 +116,40 @@ void BM_PoolDispatchTenReplies(benchmark::State& state)
 }
 BENCHMARK(BM_PoolDispatchTenReplies)->UseManualTime()->Unit(benchmark::kNanosecond);
 
-void BM_Download64MiBUncapped(benchmark::State& state)
+// Ours and the curl program alternately, so that both see the same load of the machine; the
+// fastest run of each is the least disturbed one.
+void BM_Download64MiBRatioToCurlProgram(benchmark::State& state)
 {
     setDownloadLimit("0");
-    const std::string target = scratchFile("ours.bin");
+    const std::string command = "curl -s -f -o '" + scratchFile("cli.bin") + "' '" + server().url("/big") + "'";
+    double ours = 0;
+    double theirs = 0;
+    double oursBest = 1e9;
+    double theirsBest = 1e9;
     for (auto _ : state) {
+        // Both write a new file, as a game download does.
+        FileOps::remove(scratchFile("ours.bin"));
+        FileOps::remove(scratchFile("cli.bin"));
         HttpRequest request;
-        request.Start(server().url("/big"), target, -1, "");
-        if (!request.succeeded())
+        auto start = Clock::now();
+        request.Start(server().url("/big"), scratchFile("ours.bin"), -1, "");
+        double one = std::chrono::duration<double>(Clock::now() - start).count();
+        ours += one;
+        oursBest = std::min(oursBest, one);
+        start = Clock::now();
+        int status = std::system(command.c_str());
+        one = std::chrono::duration<double>(Clock::now() - start).count();
+        theirs += one;
+        theirsBest = std::min(theirsBest, one);
+        if (!request.succeeded() || status != 0)
             state.SkipWithError("download failed");
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * BigSize);
+    state.counters["ours_ms"] = ours * 1000 / state.iterations();
+    state.counters["curl_ms"] = theirs * 1000 / state.iterations();
+    state.counters["ratio"] = ours / theirs;
+    state.counters["best_ratio"] = oursBest / theirsBest;
 }
-BENCHMARK(BM_Download64MiBUncapped)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// The same file fetched by the curl command-line program, for comparison.
-void BM_Download64MiBCurlProgram(benchmark::State& state)
-{
-    const std::string command = "curl -s -f -o '" + scratchFile("cli.bin") + "' '" + server().url("/big") + "'";
-    for (auto _ : state) {
-        if (std::system(command.c_str()) != 0)
-            state.SkipWithError("curl failed");
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * BigSize);
-}
-BENCHMARK(BM_Download64MiBCurlProgram)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Download64MiBRatioToCurlProgram)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_Download5MiBDefaultCap(benchmark::State& state)
 {
