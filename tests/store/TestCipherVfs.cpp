@@ -6,6 +6,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -157,13 +158,20 @@ TEST(CipherVfs, PageSizeOfAFileWithContentStaysFixed)
 }
 
 // A process killed in the middle of a transaction, after SQLite spilled changed pages into the
-// file: the enciphered journal must roll them back.
-TEST(CipherVfs, KilledTransactionRollsBackFromTheEncipheredJournal)
+// file: the enciphered journal must roll them back. Torn: page 1 of the file was then damaged, so
+// the page size is only known from the journal.
+class KilledTransaction : public ::testing::TestWithParam<std::tuple<int, bool>>
 {
+};
+
+TEST_P(KilledTransaction, RollsBackFromTheEncipheredJournal)
+{
+    const auto [pageSize, torn] = GetParam();
     TempDir dir;
     const std::string path = dir.file("crash.db");
     {
         SqliteFile db(path, CipherVfs::name());
+        db.exec("PRAGMA page_size=" + std::to_string(pageSize));
         db.exec("CREATE TABLE t(id INTEGER PRIMARY KEY, body TEXT)");
         fill(db, 1000, "committed-");
     }
@@ -178,6 +186,7 @@ TEST(CipherVfs, KilledTransactionRollsBackFromTheEncipheredJournal)
         SqliteFile db(path, CipherVfs::name());
         db.exec("PRAGMA cache_size=5"); // forces the changed pages out into the file
         db.exec("BEGIN");
+        db.exec("CREATE TABLE u(x)"); // page 1 is in the journal
         const int updated = db.exec("UPDATE t SET body = 'halfdone-' || id || printf('%.200c', 'y')");
         db.exec("INSERT INTO t(id, body) VALUES(5000, 'halfdone-new')");
         const char answer = updated == SQLITE_OK ? 'y' : 'n';
@@ -195,20 +204,29 @@ TEST(CipherVfs, KilledTransactionRollsBackFromTheEncipheredJournal)
     waitpid(child, &status, 0);
     ASSERT_EQ(answer, 'y');
 
-    const std::string journal = TempDir::readFile(path + "-journal");
-    const std::string after = TempDir::readFile(path);
-    ASSERT_GT(journal.size(), 4096u) << "no hot journal was left";
+    std::string journal = TempDir::readFile(path + "-journal");
+    std::string after = TempDir::readFile(path);
+    ASSERT_GT(journal.size(), static_cast<size_t>(pageSize)) << "no hot journal was left";
     ASSERT_NE(after, before) << "the transaction never reached the file";
-    for (const std::string* bytes : { &journal, &after }) {
+    for (std::string* bytes : { &journal, &after }) {
         EXPECT_FALSE(contains(*bytes, Magic));
         EXPECT_FALSE(contains(*bytes, "committed-"));
         EXPECT_FALSE(contains(*bytes, "halfdone-"));
+    }
+    if (torn) {
+        after.replace(0, pageSize, std::string(pageSize, '\xA5'));
+        TempDir::writeFile(path, after);
     }
 
     SqliteFile db(path, CipherVfs::name());
     EXPECT_EQ(db.scalar("SELECT count(*) FROM t"), "1000");
     EXPECT_EQ(db.scalar("SELECT count(*) FROM t WHERE body LIKE 'committed-%'"), "1000");
     EXPECT_EQ(db.scalar("SELECT count(*) FROM t WHERE body LIKE 'halfdone-%'"), "0");
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sqlite_master WHERE name = 'u'"), "0");
+    EXPECT_EQ(db.scalar("PRAGMA page_size"), std::to_string(pageSize));
     EXPECT_EQ(db.scalar("PRAGMA integrity_check"), "ok");
     EXPECT_TRUE(TempDir::readFile(path + "-journal").empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(PageSizes, KilledTransaction,
+                         ::testing::Combine(::testing::Values(1024, 4096, 8192), ::testing::Bool()));
