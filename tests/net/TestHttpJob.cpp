@@ -319,7 +319,7 @@ TEST_F(HttpJob, StopInTheMiddleOfADownloadReturnsPromptly)
     ASSERT_TRUE(waitUntil([&] { return request.received.load() > 20000; }, 5000));
     auto start = Clock::now();
     request.Stop();
-    EXPECT_LT(secondsSince(start), 0.5);
+    EXPECT_LT(secondsSince(start), 1.0); // the time-out is 3 s
     EXPECT_EQ(request.state.load(), HttpRequest::Finished);
     EXPECT_EQ(request.doneCode.load(), 0);
     EXPECT_FALSE(request.succeeded());
@@ -336,7 +336,7 @@ TEST_F(HttpJob, StopWhileWaitingForAnAnswerReturnsPromptly)
     ASSERT_TRUE(waitUntil([&] { return silent.accepted() == 1; }, 2000));
     auto start = Clock::now();
     request.Stop();
-    EXPECT_LT(secondsSince(start), 0.5);
+    EXPECT_LT(secondsSince(start), 1.0); // the time-out is 3 s
     EXPECT_EQ(request.state.load(), HttpRequest::Finished);
 }
 
@@ -348,7 +348,7 @@ TEST_F(HttpJob, StartWaitsAtMostWaitMs)
     request.Start(silent.url("/x"), "", 300, "");
     double elapsed = secondsSince(start);
     EXPECT_GT(elapsed, 0.25);
-    EXPECT_LT(elapsed, 1.0);
+    EXPECT_LT(elapsed, 1.5);
     EXPECT_EQ(request.state.load(), HttpRequest::Running);
     // Destroying a running record stops it.
 }

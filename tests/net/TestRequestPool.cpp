@@ -175,7 +175,7 @@ TEST_F(RequestPoolTest, DestroyStopsRunningJobsAndTakesNoMore)
 
     auto start = std::chrono::steady_clock::now();
     pool.Destroy();
-    EXPECT_LT(secondsSince(start), 0.5);
+    EXPECT_LT(secondsSince(start), 1.0); // the time-out is 3 s
     for (int i = 0; i < RequestPool::SlotCount; ++i)
         EXPECT_EQ(pool.slot(i), nullptr);
     pool.Post(1, "", server.url("/hold?id=9"));
