@@ -19,7 +19,6 @@ void addCategory(const Json::Value& value, GameRecord& catalogue)
     const std::string name = first.name();
     GameRecord category;
     category.name = name;
-    category.url.clear();
     category.id = category.contentid = childNumber(catalogue.id, catalogue.rootIndex);
 
     const Json::Value& games = *first;

@@ -29,7 +29,6 @@ GameRecord groupRecord(GameRecord& localGames, const std::string& name)
     GameRecord group;
     group.id = group.contentid = childNumber(localGames.id, localGames.rootIndex);
     group.name = name;
-    group.pic.clear();
     group.url = Keyword::LocalGame;
     group.urltype = GroupKind;
     return group;
