@@ -4,6 +4,7 @@
 #include "catalogue/gui/CatalogueTreeHost.h"
 #include "core/Config.h"
 #include "core/ConnectivityProbe.h"
+#include "net/HttpSession.h"
 #include "net/RequestPool.h"
 #include "platform/FileOps.h"
 #include "platform/Gbk.h"
@@ -203,6 +204,9 @@ void CEmberDlg::hideToTray()
 
 void CEmberDlg::quit()
 {
+    // Running transfers end before the window goes; then the shared connection is released.
+    RequestPool::instance().Destroy();
+    HttpSession::instance().release();
     if (m_tray)
         m_tray->hide();
     hide();
