@@ -326,7 +326,28 @@ TEST_F(GalleryTest, BitmapButtonsInEachState)
         if (i == 1)
             hover(*cellButton);
     }
+    // A picture on the classic green ground: the green is keyed out, the glyph stays.
+    QPixmap onGreen(20, 20);
+    onGreen.fill(QColor(0, 255, 0));
+    {
+        QPainter gp(&onGreen);
+        gp.drawPixmap(0, 0, Res::pixmap(336));
+    }
+    auto* keyed = new CButtonST(&stage);
+    keyed->setGeometry(10, 50, 51, 20);
+    keyed->setBitmaps(onGreen, 0x00FF00);
+    keyed->setColours(0x2D2826, 0xB4B4B4);
     stage.show();
+    const QImage keyedImage = grabbed(*keyed);
+    int glyph = 0;
+    for (int y = 0; y < keyedImage.height(); ++y) {
+        for (int x = 0; x < keyedImage.width(); ++x) {
+            const QColor c(keyedImage.pixel(x, y));
+            EXPECT_NE(c, QColor(0, 255, 0)) << x << "," << y;
+            glyph += c != QColor(0x26, 0x28, 0x2d);
+        }
+    }
+    EXPECT_GT(glyph, 20) << "the glyph on the green ground is drawn";
     const QImage panel = grabbed(stage);
     EXPECT_EQ(QColor(panel.pixel(140, 50)), QColor(panel.pixel(140, 50))); // drawn
     EXPECT_NE(QColor(panel.pixel(140, 40)), QColor(Qt::black)) << "the picture fills the area above the strip";
