@@ -2,6 +2,7 @@
 #include "core/Addresses.h"
 #include "core/CEmberApp.h"
 #include "core/Config.h"
+#include "dialogs/CSkinLoader.h"
 #include "platform/CrashApology.h"
 #include "platform/CrashHandler.h"
 #include "platform/QtUserDialogs.h"
@@ -30,8 +31,7 @@ int main(int argc, char** argv)
     UserDialogs::setInstance(std::make_unique<QtUserDialogs>());
 
     GuiStartupShell shell;
-    // HOOK: the start-up skin load. Until the skin loader is wired here, start-up applies no skin.
-    // shell.setSkinLoader([] { /* load the start-up skin */ });
+    shell.setSkinLoader([] { CSkinLoader::startUp(); });
 
     CEmberApp theApp(shell, CommandLine::fromArgs(argc, argv));
     theApp.initInstance();
