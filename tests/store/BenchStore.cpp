@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -55,6 +56,33 @@ void MixedWorkload(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 
+// The same mixed workload on both files in alternating slices, so that both meet the same disk
+// and machine load; the counters give each file's share and their ratio.
+void MixedWorkloadSideBySide(benchmark::State& state)
+{
+    History enciphered(true);
+    History plain(false);
+    enciphered.fill(255);
+    plain.fill(255);
+    double seconds[2] = { 0, 0 };
+    int visit = 0;
+    for (auto _ : state) {
+        for (int slice = 0; slice < 10; ++slice, visit += 100) {
+            for (int which = 0; which < 2; ++which) {
+                History& history = which == 0 ? enciphered : plain;
+                const auto start = std::chrono::steady_clock::now();
+                for (int i = 0; i < 100; ++i)
+                    history.table->AddPageVisit("http://portal/visit/" + std::to_string(visit + i), "a page");
+                benchmark::DoNotOptimize(history.table->BuildHistoryPage());
+                seconds[which] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            }
+        }
+    }
+    state.counters["enciphered_s"] = seconds[0];
+    state.counters["plain_s"] = seconds[1];
+    state.counters["ratio"] = seconds[1] > 0 ? seconds[0] / seconds[1] : 0;
+}
+
 void BuildHistoryPage(benchmark::State& state)
 {
     History history(state.range(0) != 0);
@@ -99,6 +127,7 @@ void Query(benchmark::State& state)
 
 // Argument 1: enciphered, 0: plain.
 BENCHMARK(MixedWorkload)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(MixedWorkloadSideBySide)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BuildHistoryPage)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Insert)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(Query)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
