@@ -94,7 +94,7 @@ int detectPageSize(CipherFile* f)
             continue;
         unsigned char* page = scratch(f, candidate);
         if (!page)
-            return SQLITE_NOMEM;
+            return SQLITE_IOERR_NOMEM;
         if (realRead(f, page, candidate, 0) != SQLITE_OK)
             continue;
         f->cipher->decipher(page, candidate);
