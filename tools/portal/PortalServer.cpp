@@ -190,6 +190,9 @@ void PortalServer::handle(Role role, const httplib::Request& req, httplib::Respo
         reply.type = "text/plain; charset=gbk";
     }
     res.status = reply.status;
+    // Game files and pictures may be fetched by a player on another local origin.
+    if (role == Role::Assets)
+        res.set_header("Access-Control-Allow-Origin", "*");
     if (!reply.cookie.empty())
         res.set_header("Set-Cookie", reply.cookie);
     if (mode == PortalState::FaultMode::Drop) {

@@ -68,12 +68,15 @@ uint16_t squareButton(SwfWriter& w, Rgb c, double size, const AvmActions& onRele
 void scoreBar(SwfWriter& w)
 {
     const uint16_t track = w.defineShape(SwfShape({ 0xDD, 0xDD, 0xDD }).rect(20, SwfGames::Height - 40, 510, 16));
-    const uint16_t bar = w.defineShape(SwfShape({ 0xF1, 0xC4, 0x0F }).rect(0, 0, 51, 16));
+    const uint16_t fill = w.defineShape(SwfShape({ 0xF1, 0xC4, 0x0F }).rect(0, 0, 51, 16));
+    // Scripts can address movie clips only, not shapes: the bar is a one-frame clip.
+    SwfTimeline clip;
+    clip.place(1, fill).showFrame();
+    const uint16_t bar = w.defineSprite(clip);
     w.timeline().place(4, track);
     SwfMatrix m;
     m.x = 20;
     m.y = SwfGames::Height - 40;
-    m.scale = 1;
     w.timeline().place(5, bar, m, "bar");
 }
 

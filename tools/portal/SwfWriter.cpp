@@ -37,7 +37,10 @@ uint16_t SwfWriter::defineButton(uint16_t up, uint16_t over, uint16_t down, cons
         return std::string(1, static_cast<char>(states)) + le16(character) + le16(1) + matrix({})
             + std::string(1, '\0');
     };
-    std::string records = record(Up | HitTest, up) + record(Over, over) + record(Down, down) + std::string(1, '\0');
+    // One record serves every state when the three pictures are the same.
+    const std::string records = (up == over && over == down)
+        ? record(Up | Over | Down | HitTest, up) + std::string(1, '\0')
+        : record(Up | HitTest, up) + record(Over, over) + record(Down, down) + std::string(1, '\0');
 
     // One condition: released over the button. The size field 0 marks the last condition.
     std::string conditions = le16(0) + std::string("\x08\x00", 2) + onRelease.bytes();
