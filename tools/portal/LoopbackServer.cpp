@@ -11,7 +11,7 @@ namespace {
 
 constexpr int ReadTimeoutMs = 10000;
 constexpr int WriteTimeoutMs = 10000;
-constexpr int KeepAliveMs = 5000;
+constexpr int KeepAliveMs = 3000;
 constexpr int KeepAliveRequests = 100;
 constexpr size_t MaxLine = 16384;
 

@@ -304,7 +304,8 @@ std::string Pages::blog(const std::string& user, const std::vector<PortalState::
             + "</b> <span>" + escape(r.user) + " " + escape(r.time) + "</span><p>" + escape(r.message) + "</p>";
         if (!r.picture.empty())
             body += "<img src=\"" + c + "/attachment/" + r.picture + "\" alt=\"" + escape(r.subject) + "\"><br>";
-        if (!r.gameUrl.empty())
+        // Only web addresses become links; anything else a report carries is not followed.
+        if (r.gameUrl.rfind("http://", 0) == 0 || r.gameUrl.rfind("https://", 0) == 0)
             body += "<a href=\"" + escape(r.gameUrl) + "\">再玩一次</a>";
         body += "</div>";
     }

@@ -117,6 +117,8 @@ bool PortalServer::start(std::string& error)
         s.Post(".*", handler);
         s.set_payload_max_length(64u * 1024 * 1024);
         s.set_read_timeout(10, 0);
+        // Browsers and the client keep idle connections open, each holding a worker: room for many.
+        s.new_task_queue = [] { return new httplib::ThreadPool(64); };
         m_threads[i] = std::thread([&s] { s.listen_after_bind(); });
     }
     m_running = true;
