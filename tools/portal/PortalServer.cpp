@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <cctype>
 #include <chrono>
 #include <httplib.h>
 #include <regex>

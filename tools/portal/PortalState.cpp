@@ -1,6 +1,7 @@
 #include "PortalState.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
