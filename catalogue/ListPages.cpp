@@ -4,6 +4,7 @@
 #include "catalogue/RecordTrees.h"
 #include "core/Addresses.h"
 #include "platform/FileOps.h"
+#include "platform/HtmlText.h"
 
 #include <algorithm>
 
@@ -21,34 +22,6 @@ std::string ListPages::templatePath()
 const std::string& ListPages::pageText(int kind)
 {
     return g_pages[kind == Favourites ? 1 : 0];
-}
-
-std::string ListPages::escapeHtml(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
 }
 
 std::string ListPages::cutGbk(const std::string& text, size_t maxBytes)
@@ -72,13 +45,13 @@ std::string ListPages::item(int contentid, const std::string& name, const std::s
                             const std::string& deleteKey)
 {
     const std::string id = std::to_string(contentid);
-    const std::string title = escapeHtml(name);
-    const std::string href = escapeHtml(link);
-    const std::string shortName = escapeHtml(cutGbk(name, ShortNameBytes));
+    const std::string title = HtmlText::escape(name);
+    const std::string href = HtmlText::escape(link);
+    const std::string shortName = HtmlText::escape(cutGbk(name, ShortNameBytes));
     std::string s;
     s += "<li class=\"nomal\" onmouseover=\"ddd('" + id + "', 'show');this.className='current'\" onmouseout=\"ddd('"
         + id + "', 'hide');this.className='nomal'\"> <a href=\"" + href + "\" target=\"_blank\">\t<img src=\""
-        + escapeHtml(pic) + "\" alt=\"" + title + "\" height=\"75\" width=\"100\" /></a><br><a href=\"" + href
+        + HtmlText::escape(pic) + "\" alt=\"" + title + "\" height=\"75\" width=\"100\" /></a><br><a href=\"" + href
         + "\" title=\"" + title + "\" target=\"_blank\" >" + shortName
         + "</a> <div  style=\"display:none;float:left; width:100px; margin-left:5px;margin-top:-45px;line-height:22px; "
           "background:\" id=\""

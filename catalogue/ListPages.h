@@ -23,5 +23,4 @@ public:
                             const std::string& deleteKey);
     // At most maxBytes of the GBK text, never ending in half a character.
     static std::string cutGbk(const std::string& text, size_t maxBytes);
-    static std::string escapeHtml(const std::string& text);
 };

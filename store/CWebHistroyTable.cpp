@@ -5,40 +5,11 @@
 #include "core/Config.h"
 #include "platform/FileOps.h"
 #include "platform/Gbk.h"
+#include "platform/HtmlText.h"
 
 namespace {
 
 constexpr size_t TemplateLimit = 102400;
-
-// Stored titles and addresses come from pages: they must not become markup in ours. GBK trail
-// bytes are never below 0x40, so escaping byte-wise leaves every double-byte character whole.
-std::string html(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
 
 } // namespace
 
@@ -111,9 +82,9 @@ void CWebHistroyTable::AppendSection(std::string& page, int kind)
     for (GameRecord& record : list.children) {
         if (Gbk::charCount(record.pic) < 3)
             record.pic = logo;
-        const std::string url = html(record.url);
-        const std::string name = html(record.name);
-        page += "<li><a href=\"" + url + "\" target=\"_blank\"><img src=\"" + html(record.pic)
+        const std::string url = HtmlText::escape(record.url);
+        const std::string name = HtmlText::escape(record.name);
+        page += "<li><a href=\"" + url + "\" target=\"_blank\"><img src=\"" + HtmlText::escape(record.pic)
             + "\" width=\"40\" height=\"40\" alt=\"\" title=\"" + name + "\" /></a><p><strong><a href=\"" + url
             + "\" target=\"_blank\">" + name + "</a></strong></p><p class=\"inpro\"><a href=\"" + url
             + "\" target=\"_blank\"></a></p></li>";
