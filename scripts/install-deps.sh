@@ -15,7 +15,7 @@ PACKAGES=(
     libgl-dev libxkbcommon-dev libxcb1-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth x11-utils imagemagick fonts-wqy-microhei
-    curl ca-certificates
+    curl ca-certificates python3
 )
 
 missing=()
