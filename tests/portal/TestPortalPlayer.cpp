@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QSet>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
@@ -247,6 +248,43 @@ TEST_F(PlayerTest, ScreensFollowTheClickedButtons)
     EXPECT_EQ(pixelBecomes(275, 190, rgb(0xF1, 0xC4, 0x0F)), rgb(0xF1, 0xC4, 0x0F)) << "the star of the last screen";
     click(275, 190);
     EXPECT_EQ(pixelBecomes(right, 190, background), background) << "the star leads back to the start";
+}
+
+TEST_F(PlayerTest, SpinnerStopsAndStartsOnClicks)
+{
+    const int id = 1003;
+    ASSERT_EQ(SwfGames::kindOf(id), SwfGames::Spinner);
+    ASSERT_TRUE(load(id).startsWith(QLatin1String("frames")));
+    // A point that the blades sweep over: while they turn it takes more than one colour.
+    const auto coloursSeen = [] {
+        QSet<QString> seen;
+        for (int i = 0; i < 30; ++i) {
+            seen.insert(pixelAt(355, 170));
+            wait(25);
+        }
+        return seen.size();
+    };
+    wait(300);
+    EXPECT_GT(coloursSeen(), 1) << "spinning";
+    click(480, 300);
+    wait(200);
+    EXPECT_EQ(coloursSeen(), 1) << "stopped";
+    click(480, 300);
+    wait(200);
+    EXPECT_GT(coloursSeen(), 1) << "spinning again";
+}
+
+TEST_F(PlayerTest, MovingTargetFillsTheBarWhenHit)
+{
+    const int id = 1001;
+    ASSERT_EQ(SwfGames::kindOf(id), SwfGames::Target);
+    ASSERT_TRUE(load(id).startsWith(QLatin1String("frames")));
+    const QString empty = rgb(0xDD, 0xDD, 0xDD), filled = rgb(0xF1, 0xC4, 0x0F);
+    ASSERT_EQ(pixelBecomes(80, 368, empty), empty);
+    // Clicks on a point of the target's round: the misses do nothing, a hit widens the bar.
+    for (int i = 0; i < 60 && pixelAt(80, 368) != filled; ++i)
+        click(475, 190);
+    EXPECT_EQ(pixelAt(80, 368), filled);
 }
 
 } // namespace
