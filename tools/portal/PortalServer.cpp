@@ -122,6 +122,11 @@ bool PortalServer::start(std::string& error)
         s.new_task_queue = [] { return new httplib::ThreadPool(64); };
         m_threads[i] = std::thread([&s] { s.listen_after_bind(); });
     }
+    // A server that is stopped before its loop runs would never notice: wait for the loops.
+    for (auto& s : m_servers) {
+        for (int i = 0; i < 5000 && !s->is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     m_running = true;
     return true;
 }
