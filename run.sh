@@ -20,11 +20,15 @@ print(",".join(str(x.getsockname()[1]) for x in s))')
     build/tools/portal/pelo-portal --ports "$ports" --log build/portal.log --data build/portal-data &
     PORTAL_PID=$!
     trap 'kill $PORTAL_PID 2>/dev/null || true' EXIT
-    export PELO_PORTAL_HOST="http://127.0.0.1:$P"
-    export PELO_ASSETS_HOST="http://127.0.0.1:$A"
-    export PELO_COMMUNITY_HOST="http://127.0.0.1:$C"
-    export PELO_PROBE_URL="$PELO_PORTAL_HOST/pcpage/index.php?action=center"
-    echo "Demo portal on $PELO_PORTAL_HOST (log: build/portal.log)"
+    portal="http://127.0.0.1:$P"
+    # The staged client finds the portal through its settings file, as an installed one would.
+    ini="$STAGE/setting.ini"
+    touch "$ini"
+    awk 'BEGIN { skip = 0 } /^[ \t]*\[/ { skip = (tolower($0) ~ /^[ \t]*\[portal\]/) } !skip' "$ini" > "$ini.tmp"
+    printf '[PORTAL]\nportal=%s\nassets=%s\ncommunity=%s\nprobe=%s\n' "$portal" \
+        "http://127.0.0.1:$A" "http://127.0.0.1:$C" "$portal/pcpage/index.php?action=center" >> "$ini.tmp"
+    mv "$ini.tmp" "$ini"
+    echo "Demo portal on $portal (log: build/portal.log)"
 fi
 
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
