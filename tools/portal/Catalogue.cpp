@@ -35,7 +35,7 @@ std::string entry(const std::string& name, const std::string& url, int id)
 
 std::string member(int key, const std::string& name, const std::string& value)
 {
-    char k[8];
+    char k[16];
     std::snprintf(k, sizeof k, "%02d", key);
     return std::string("\"") + k + "\":{" + JsonText::quote(name) + ":" + value + "}";
 }
