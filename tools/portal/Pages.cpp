@@ -1,5 +1,7 @@
 #include "Pages.h"
 
+#include "platform/HtmlText.h"
+
 namespace {
 
 const char* const Style
@@ -33,27 +35,7 @@ Pages::Pages(const PortalHosts& hosts, const Catalogue& catalogue)
 
 std::string Pages::escape(const std::string& gbk)
 {
-    // GBK trail bytes are 0x40 or above, so no markup character hides inside a character.
-    std::string out;
-    for (char c : gbk) {
-        switch (c) {
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return HtmlText::escape(gbk);
 }
 
 std::string Pages::layout(const std::string& title, const std::string& body) const
