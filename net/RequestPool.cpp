@@ -33,8 +33,8 @@ void RequestPool::Post(int key, const std::string& postData, const std::string& 
 {
     if (!Config::instance().online.load())
         return;
-    // Circular search after the slot handed out last; that slot itself comes last.
-    for (int step = 1; step <= SlotCount; ++step) {
+    // Circular search after the slot handed out last, over the nine others only.
+    for (int step = 1; step < SlotCount; ++step) {
         int index = (m_cursor + step) % SlotCount;
         Slot* slot = m_slots[index].get();
         if (!slot || slot->request.state.load(std::memory_order_acquire) != HttpRequest::Idle)

@@ -44,7 +44,8 @@ public:
     RequestPool& operator=(const RequestPool&) = delete;
 
     void RegisterHandler(int key, ReplyHandler handler);
-    // Starts the job on an idle slot; dropped silently when offline or when every slot is busy.
+    // Starts the job on the first idle slot after the cursor's, never the cursor's own; dropped
+    // silently when offline or when none of those nine is idle.
     void Post(int key, const std::string& postData, const std::string& url, const std::string& localPath = {});
     // Hands every finished reply to its key's handler and frees those slots.
     void Dispatch();

@@ -125,7 +125,7 @@ TEST_F(RequestPoolTest, DispatchHandsFinishedRepliesOverAndFreesTheirSlots)
     pool.slot(6)->state = HttpRequest::Idle;
 }
 
-TEST_F(RequestPoolTest, SlotChoiceIsCircularAfterTheCursorWhoseOwnSlotComesLast)
+TEST_F(RequestPoolTest, SlotChoiceIsCircularOverTheNineSlotsAfterTheCursor)
 {
     RequestPool pool;
     const int keys[RequestPool::SlotCount] = { 10, 11, 12, 13, 14, 15, 16, 17, 18, 19 };
@@ -139,26 +139,28 @@ TEST_F(RequestPoolTest, SlotChoiceIsCircularAfterTheCursorWhoseOwnSlotComesLast)
     EXPECT_EQ(pool.cursor(), 3);
     EXPECT_EQ(pool.keyOf(3), 30);
 
-    // Every other slot busy: the cursor's own slot is still taken.
+    // Only the cursor's own slot idle: it is not among the nine examined, the job is dropped.
     for (int i = 0; i < RequestPool::SlotCount; ++i)
         pool.slot(i)->state = i == 3 ? HttpRequest::Idle : HttpRequest::Running;
     pool.Post(31, "", "");
     EXPECT_EQ(pool.cursor(), 3);
-    EXPECT_EQ(pool.keyOf(3), 31);
+    EXPECT_EQ(pool.keyOf(3), 30);
 
-    // All busy: dropped, nothing changes.
-    pool.slot(3)->state = HttpRequest::Running;
-    pool.Post(32, "", "");
-    EXPECT_EQ(pool.cursor(), 3);
+    // The search wraps from 9 to 0 and stops before the cursor: slot 2 is the last one examined.
     for (int i = 0; i < RequestPool::SlotCount; ++i)
-        EXPECT_NE(pool.keyOf(i), 32);
+        pool.slot(i)->state = i == 2 ? HttpRequest::Idle : HttpRequest::Running;
+    pool.Post(32, "", "");
+    EXPECT_EQ(pool.cursor(), 2);
+    EXPECT_EQ(pool.keyOf(2), 32);
+    for (int i = 0; i < RequestPool::SlotCount; ++i)
+        EXPECT_NE(pool.keyOf(i), 31);
 
     // Offline: dropped before any slot is looked at.
     for (int i = 0; i < RequestPool::SlotCount; ++i)
         pool.slot(i)->state = HttpRequest::Idle;
     Config::instance().online = false;
     pool.Post(33, "", "http://127.0.0.1:1/x");
-    EXPECT_EQ(pool.cursor(), 3);
+    EXPECT_EQ(pool.cursor(), 2);
     for (int i = 0; i < RequestPool::SlotCount; ++i) {
         EXPECT_NE(pool.keyOf(i), 33);
         EXPECT_EQ(pool.slot(i)->state.load(), HttpRequest::Idle);
