@@ -62,10 +62,17 @@ void drainRequests()
     QTimer::singleShot(LocalGames::PauseBetweenRequestsMs, drainRequests);
 }
 
+// Blanks and line breaks around a number are no part of it: a reply often ends in a line break.
 bool parseNumber(const std::string& text, int32_t& out)
 {
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return false;
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    const char* begin = text.data() + first;
+    const char* stop = text.data() + last + 1;
+    const auto [end, ec] = std::from_chars(begin, stop, out);
+    return ec == std::errc() && end == stop;
 }
 
 void replaceBackslashes(std::string& text)

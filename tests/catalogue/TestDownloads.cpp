@@ -257,8 +257,9 @@ TEST_F(DownloadsTest, DownloadListRequestsEachNumberInTurn)
     LocalGames::OnDownloadList("nothing");
     LocalGames::OnDownloadList("2\\15\\-1");
     EXPECT_EQ(LocalGames::pendingRequests(), 0u);
-    // Arriving during the pause after 15, these wait their turn; 19 is beyond the count.
-    LocalGames::OnDownloadList("4\\16\\x\\17\\18\\19");
+    // Arriving during the pause after 15, these wait their turn; 19 is beyond the count, and the
+    // line break around 18 is no part of the number.
+    LocalGames::OnDownloadList("4\\16\\x\\17\\ 18\r\n\\19");
     EXPECT_EQ(LocalGames::pendingRequests(), 3u);
     ASSERT_TRUE(waitFor([&] { return portal.requested().size() == 3; }));
     EXPECT_EQ(portal.requested(), (std::vector<int>{ 15, 17, 18 })) << "16 is local already";
