@@ -71,10 +71,11 @@ bool CLocalGameTable::RecordVisit(const GameRecord& record)
     const std::string now = Now();
     std::string statement;
     if (Query()) {
+        // The column is a BIGINT: a count at the top of the int range still counts up.
         const char* count = columnCount() >= 9 ? Value(0, 8) : nullptr;
-        const int n = count ? toInt(count) : 0;
-        statement = CStore::Format("update %s set count='%d',timer='%q' where url='%q'", name().c_str(), n + 1,
-                                   now.c_str(), record.url.c_str());
+        const long long n = count ? std::strtoll(count, nullptr, 10) : 0;
+        statement = CStore::Format("update %s set count='%lld',timer='%q' where url='%q'", name().c_str(),
+                                   n < LLONG_MAX ? n + 1 : n, now.c_str(), record.url.c_str());
     } else {
         statement = CStore::Format("insert into %s values('%d' ,'%q' ,'%q','%q','%q','%d','%d','%d','%d','%q') ",
                                    name().c_str(), record.id, record.name.c_str(), record.url.c_str(),
@@ -97,7 +98,8 @@ bool CLocalGameTable::RecordVisitCapped(const GameRecord& record)
         FreeResult();
     }
     const bool recorded = RecordVisit(record);
-    if (rows >= Cap && !oldest.empty())
+    // A visit that was not recorded (no address, a failed statement) must not cost a row.
+    if (recorded && rows >= Cap && !oldest.empty())
         store().DeleteByUrl(name(), oldest);
     return recorded;
 }

@@ -76,6 +76,12 @@ TEST_F(History, SecondVisitCountsUpWithoutANewRow)
     GameRecord noUrl;
     EXPECT_FALSE(history().AddGameVisit(noUrl));
     EXPECT_EQ(rows(), 1);
+
+    // The count column is a BIGINT: the top of the int range still counts up.
+    store->Execute(history(), "update webhistroy set count='2147483647'");
+    ASSERT_TRUE(history().AddGameVisit(game));
+    ASSERT_TRUE(history().Query());
+    EXPECT_EQ(history().GetField(8), "2147483648");
 }
 
 TEST_F(History, CapKeepsTheNewestRows)
@@ -90,6 +96,11 @@ TEST_F(History, CapKeepsTheNewestRows)
     EXPECT_FALSE(has("http://p/0")); // the oldest went
     EXPECT_TRUE(has("http://p/1"));
     EXPECT_TRUE(has("http://new/2"));
+
+    // A visit that cannot be recorded costs no row.
+    EXPECT_FALSE(history().AddPageVisit("", "no address"));
+    EXPECT_EQ(rows(), 255);
+    EXPECT_TRUE(has("http://p/1"));
 
     // A visit to the oldest address of a full table removes that address.
     ASSERT_TRUE(history().AddPageVisit("http://p/1", "again"));
