@@ -66,5 +66,12 @@ TEST_F(DbTool, DecryptGivesAFileTheSqliteProgramReadsAndEncryptGoesBack)
     EXPECT_EQ(count.out, "count(*)\n1\n");
 
     EXPECT_EQ(run(tool, { QStringLiteral("dump"), q(plain) }).exitCode, 1); // a plain file is not ours
+
+    // A failed copy leaves no output behind that would block the next attempt.
+    const std::string copy = dir.file("copy.db");
+    EXPECT_EQ(run(tool, { QStringLiteral("decrypt"), q(plain), q(copy) }).exitCode, 1);
+    EXPECT_EQ(run(tool, { QStringLiteral("decrypt"), q(dir.file("missing.db")), q(copy) }).exitCode, 1);
+    EXPECT_FALSE(FileOps::exists(copy));
+    EXPECT_EQ(run(tool, { QStringLiteral("decrypt"), q(again), q(copy) }).exitCode, 0);
     EXPECT_EQ(run(tool, { QStringLiteral("nonsense") }).exitCode, 2);
 }

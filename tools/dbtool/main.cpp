@@ -59,19 +59,26 @@ int copy(const char* in, const char* inVfs, const char* out, const char* outVfs)
         std::fprintf(stderr, "pelo-db: %s exists; not overwritten\n", out);
         return 1;
     }
-    // Read-write, so that a journal left by a crash is rolled back first.
-    Connection source(in, inVfs, SQLITE_OPEN_READWRITE);
-    Connection target(out, outVfs, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    if (!source.ok(in) || !target.ok(out))
-        return 1;
-    sqlite3_backup* backup = sqlite3_backup_init(target.db(), "main", source.db(), "main");
     int rc = SQLITE_ERROR;
-    if (backup) {
-        rc = sqlite3_backup_step(backup, -1);
-        sqlite3_backup_finish(backup);
+    {
+        // Read-write, so that a journal left by a crash is rolled back first.
+        Connection source(in, inVfs, SQLITE_OPEN_READWRITE);
+        if (!source.ok(in))
+            return 1;
+        Connection target(out, outVfs, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        if (target.ok(out)) {
+            sqlite3_backup* backup = sqlite3_backup_init(target.db(), "main", source.db(), "main");
+            if (backup) {
+                rc = sqlite3_backup_step(backup, -1);
+                sqlite3_backup_finish(backup);
+            }
+            if (rc != SQLITE_DONE)
+                std::fprintf(stderr, "pelo-db: copying %s: %s\n", in, sqlite3_errmsg(target.db()));
+        }
     }
     if (rc != SQLITE_DONE) {
-        std::fprintf(stderr, "pelo-db: copying %s: %s\n", in, sqlite3_errmsg(target.db()));
+        // A half-made copy would block the next attempt ("exists; not overwritten").
+        std::remove(out);
         return 1;
     }
     return 0;
