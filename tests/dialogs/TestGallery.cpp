@@ -349,7 +349,7 @@ TEST_F(GalleryTest, BitmapButtonsInEachState)
     }
     EXPECT_GT(glyph, 20) << "the glyph on the green ground is drawn";
     const QImage panel = grabbed(stage);
-    EXPECT_EQ(QColor(panel.pixel(140, 50)), QColor(panel.pixel(140, 50))); // drawn
+    EXPECT_EQ(QColor(panel.pixel(92, 90)), QColor(Qt::black)) << "the caption strip below the picture stays free";
     EXPECT_NE(QColor(panel.pixel(140, 40)), QColor(Qt::black)) << "the picture fills the area above the strip";
     save(panel, QStringLiteral("buttons-captions.png"));
 }
@@ -390,11 +390,13 @@ TEST_F(GalleryTest, SkinPickerAndSampleWindowUnderEachVariant)
         else
             EXPECT_EQ(told.wParam, index == 0 ? 0x2D2826u : 0xF5E6D6u);
 
+        const QRect row = picker.button(index)->geometry();
+        const QImage plain = grabbed(picker).copy(row);
         hover(*picker.button(index));
         const QImage image = grabbed(picker);
+        EXPECT_NE(image.copy(row), plain) << "the hot picture shows while hovering";
         pp.drawImage(10 + index * 110, 5, image);
         save(image, QStringLiteral("picker-%1-%2.png").arg(index).arg(QLatin1String(names[index])));
-        EXPECT_EQ(QColor(image.pixel(picker.button(index)->x() + 99, picker.button(index)->y() + 10)).isValid(), true);
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(picker.button(index), &leave);
 
