@@ -83,7 +83,9 @@ void Config::load()
     std::string cache = defaultCachePath();
     if (std::FILE* file = std::fopen(FileOps::nativePath(settingsPath()).c_str(), "r")) {
         tag = readSetting("tag", "");
-        cache = readSetting("cachePath", cache);
+        // An empty value would leave no cache folder at all and downloads would land in '/'.
+        if (std::string value = readSetting("cachePath", cache); !value.empty())
+            cache = std::move(value);
         std::fclose(file);
     } else {
         tag = BuiltInTag;

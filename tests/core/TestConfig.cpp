@@ -124,6 +124,21 @@ TEST_F(ConfigTest, LoadReadsTagAndCachePathAndClearsLayoutModesForDirectGame)
     EXPECT_EQ(config.layout.layoutMode2, 0);
 }
 
+TEST_F(ConfigTest, LoadWithAnEmptyCachePathUsesTheDefault)
+{
+    for (const char* value : { "", "   " }) {
+        write("setting.ini", std::string("[PUBLISH]\ntag=ABCDEFGHIJKLMNOP\ncachePath=") + value + "\n");
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", QByteArray::fromStdString(dir.path() + "home"));
+        Config config;
+        config.load();
+        qputenv("HOME", oldHome);
+        EXPECT_EQ(config.cachePath(), dir.path() + "home/pelo/") << '"' << value << '"';
+        EXPECT_EQ(setting("cachePath"), dir.path() + "home/pelo/");
+        EXPECT_EQ(config.tag, "ABCDEFGHIJKLMNOP");
+    }
+}
+
 TEST_F(ConfigTest, CachePathRules)
 {
     Config config;
