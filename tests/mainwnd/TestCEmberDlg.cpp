@@ -185,12 +185,15 @@ TEST_F(CEmberDlgTest, ShellWiresShowRequestsAndOutsideMessages)
         main.setExitFunction([&](int code) { codes.push_back(code); });
         QTimer::singleShot(0, &main, [&main, &name] {
             EXPECT_FALSE(main.isVisible());
-            intptr_t answer = 0;
-            bool shown = false, delivered = false;
+            intptr_t answer = 0, internalAnswer = 7;
+            bool shown = false, delivered = false, statusDelivered = false, internalAnswered = false;
             std::atomic<bool> done{ false };
             std::thread outside([&] {
                 shown = SingleInstance::askFirstToShow(name, 3000);
                 delivered = SingleInstance::sendMessage(name, Msg::Ping, 0, 0, &answer, 3000);
+                statusDelivered = SingleInstance::sendMessage(name, Msg::UpdateStatus, -1, 0, nullptr, 3000);
+                // The client's own messages are not for outside programs.
+                internalAnswered = SingleInstance::sendMessage(name, Msg::HttpJobDone, 0, 0, &internalAnswer, 3000);
                 done = true;
             });
             while (!done)
@@ -199,6 +202,12 @@ TEST_F(CEmberDlgTest, ShellWiresShowRequestsAndOutsideMessages)
             EXPECT_TRUE(shown);
             EXPECT_TRUE(delivered);
             EXPECT_EQ(answer, 0x534B0000);
+            EXPECT_TRUE(statusDelivered);
+            EXPECT_EQ(main.findChild<QLabel*>(QString::number(CEmberDlg::UpdateStatusLabel))->text(),
+                      q("已是最新版本"));
+            EXPECT_TRUE(internalAnswered);
+            EXPECT_EQ(internalAnswer, 0);
+            EXPECT_FALSE(main.hasTimer(CEmberDlg::DispatchTimer));
             EXPECT_TRUE(main.isVisible());
             main.quit();
         });
