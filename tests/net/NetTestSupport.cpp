@@ -30,6 +30,14 @@ bool TestServer::start()
     if (m_port <= 0)
         return false;
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // Server::stop() does nothing before the loop runs, so a stop that came first would leave the
+    // thread in accept() for good.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!m_server->is_running()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return true;
 }
 
