@@ -1,6 +1,7 @@
 #include "CEmberDlg.h"
 
 #include "catalogue/CatalogueStartup.h"
+#include "catalogue/RecordTrees.h"
 #include "catalogue/gui/CatalogueTreeHost.h"
 #include "core/Config.h"
 #include "core/ConnectivityProbe.h"
@@ -205,6 +206,10 @@ void CEmberDlg::hideToTray()
 void CEmberDlg::quit()
 {
     // Running transfers end before the window goes; then the shared connection is released.
+    for (DownloadList::Pending& pending : RecordTrees::instance().downloads.pending) {
+        if (pending.transfer)
+            pending.transfer->stop();
+    }
     RequestPool::instance().Destroy();
     HttpSession::instance().release();
     if (m_tray)
