@@ -4,6 +4,7 @@
 #include "catalogue/RecordTrees.h"
 #include "core/Addresses.h"
 #include "platform/FileOps.h"
+#include "platform/Gbk.h"
 #include "platform/HtmlText.h"
 
 #include <algorithm>
@@ -24,30 +25,13 @@ const std::string& ListPages::pageText(int kind)
     return g_pages[kind == Favourites ? 1 : 0];
 }
 
-std::string ListPages::cutGbk(const std::string& text, size_t maxBytes)
-{
-    size_t end = 0;
-    while (end < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[end]);
-        size_t length = 1;
-        if (lead >= 0x81 && lead <= 0xFE && end + 1 < text.size()) {
-            const auto second = static_cast<unsigned char>(text[end + 1]);
-            length = (second >= 0x30 && second <= 0x39) ? 4 : 2; // GB18030 four-byte form
-        }
-        if (end + length > maxBytes)
-            break;
-        end += length;
-    }
-    return text.substr(0, std::min(end, text.size()));
-}
-
 std::string ListPages::item(int contentid, const std::string& name, const std::string& pic, const std::string& link,
                             const std::string& deleteKey)
 {
     const std::string id = std::to_string(contentid);
     const std::string title = HtmlText::escape(name);
     const std::string href = HtmlText::escape(link);
-    const std::string shortName = HtmlText::escape(cutGbk(name, ShortNameBytes));
+    const std::string shortName = HtmlText::escape(Gbk::cutBytes(name, ShortNameBytes));
     std::string s;
     s += "<li class=\"nomal\" onmouseover=\"ddd('" + id + "', 'show');this.className='current'\" onmouseout=\"ddd('"
         + id + "', 'hide');this.className='nomal'\"> <a href=\"" + href + "\" target=\"_blank\">\t<img src=\""

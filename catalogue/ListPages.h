@@ -21,6 +21,4 @@ public:
     // One list item for a record, with its texts escaped for HTML.
     static std::string item(int contentid, const std::string& name, const std::string& pic, const std::string& link,
                             const std::string& deleteKey);
-    // At most maxBytes of the GBK text, never ending in half a character.
-    static std::string cutGbk(const std::string& text, size_t maxBytes);
 };

@@ -9,16 +9,13 @@ namespace {
 std::vector<std::string> splitAtBackslashes(const std::string& text)
 {
     std::vector<std::string> fields(1);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x81 && c <= 0xFE && i + 1 < text.size()) {
-            fields.back() += text.substr(i, 2);
-            ++i;
-        } else if (c == '\\') {
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = Gbk::charLength(text, i);
+        if (text[i] == '\\')
             fields.emplace_back();
-        } else {
-            fields.back() += text[i];
-        }
+        else
+            fields.back().append(text, i, length);
+        i += length;
     }
     return fields;
 }

@@ -29,23 +29,6 @@ int leadingNumber(const std::string& text)
     return static_cast<int>(value);
 }
 
-bool isGbkLead(unsigned char c)
-{
-    return c >= 0x81 && c <= 0xFE;
-}
-
-// '\' -> '/', stepping over double-byte characters: a GBK trail byte may be 0x5C.
-std::string toSlashes(std::string path)
-{
-    for (size_t i = 0; i < path.size(); ++i) {
-        if (isGbkLead(static_cast<unsigned char>(path[i])) && i + 1 < path.size())
-            ++i;
-        else if (path[i] == '\\')
-            path[i] = '/';
-    }
-    return path;
-}
-
 } // namespace
 
 Config& Config::instance()
@@ -101,7 +84,7 @@ void Config::setCachePath(const std::string& folder)
 {
     if (folder.empty())
         return;
-    m_cachePath = toSlashes(m_cachePath);
+    m_cachePath = FileOps::normalise(m_cachePath);
     std::string path = folder;
     if (path.back() != '/')
         path += '/';

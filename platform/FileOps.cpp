@@ -17,17 +17,6 @@ namespace {
 
 std::string s_programDirOverride;
 
-bool isLead(unsigned char c)
-{
-    return c >= 0x81 && c != 0xFF;
-}
-
-// Byte length of the GBK character at s[i].
-size_t charLen(const std::string& s, size_t i)
-{
-    return (isLead(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) ? 2 : 1;
-}
-
 char foldAscii(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -42,7 +31,7 @@ bool match(const std::string& name, size_t n, const std::string& pat, size_t p)
                 ++p;
             if (p == pat.size())
                 return true;
-            for (size_t i = n; i <= name.size(); i += (i < name.size() ? charLen(name, i) : 1)) {
+            for (size_t i = n; i <= name.size(); i += (i < name.size() ? Gbk::charLength(name, i) : 1)) {
                 if (match(name, i, pat, p))
                     return true;
             }
@@ -50,13 +39,13 @@ bool match(const std::string& name, size_t n, const std::string& pat, size_t p)
         }
         if (n >= name.size())
             return false;
-        const size_t nl = charLen(name, n);
+        const size_t nl = Gbk::charLength(name, n);
         if (pat[p] == '?') {
             n += nl;
             ++p;
             continue;
         }
-        const size_t pl = charLen(pat, p);
+        const size_t pl = Gbk::charLength(pat, p);
         if (nl != pl)
             return false;
         if (nl == 1) {
@@ -152,7 +141,7 @@ namespace FileOps {
 
 std::string normalise(std::string path)
 {
-    for (size_t i = 0; i < path.size(); i += charLen(path, i)) {
+    for (size_t i = 0; i < path.size(); i += Gbk::charLength(path, i)) {
         if (path[i] == '\\')
             path[i] = '/';
     }

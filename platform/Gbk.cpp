@@ -70,11 +70,28 @@ std::string fromUtf8(std::string_view utf8)
     return std::string(utf8);
 }
 
+size_t charLength(std::string_view text, size_t i)
+{
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x81 || lead > 0xFE || i + 1 >= text.size())
+        return 1;
+    const auto second = static_cast<unsigned char>(text[i + 1]);
+    return (second >= 0x30 && second <= 0x39 && i + 3 < text.size()) ? 4 : 2;
+}
+
+std::string_view cutBytes(std::string_view text, size_t maxBytes)
+{
+    size_t end = 0;
+    while (end < text.size() && end + charLength(text, end) <= maxBytes)
+        end += charLength(text, end);
+    return text.substr(0, end);
+}
+
 size_t charCount(std::string_view gbk)
 {
     size_t count = 0;
     for (size_t i = 0; i < gbk.size(); ++count)
-        i += (static_cast<unsigned char>(gbk[i]) >= 0x81 && i + 1 < gbk.size()) ? 2 : 1;
+        i += charLength(gbk, i);
     return count;
 }
 
@@ -82,7 +99,7 @@ size_t bytesOfChars(std::string_view gbk, size_t n)
 {
     size_t i = 0;
     for (size_t c = 0; c < n && i < gbk.size(); ++c)
-        i += (static_cast<unsigned char>(gbk[i]) >= 0x81 && i + 1 < gbk.size()) ? 2 : 1;
+        i += charLength(gbk, i);
     return i;
 }
 
@@ -91,14 +108,11 @@ bool equalsNoCase(std::string_view a, std::string_view b)
     if (a.size() != b.size())
         return false;
     auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (static_cast<unsigned char>(a[i]) >= 0x81 && i + 1 < a.size()) {
-            if (a[i] != b[i] || a[i + 1] != b[i + 1])
-                return false;
-            ++i;
-        } else if (fold(a[i]) != fold(b[i])) {
+    for (size_t i = 0; i < a.size();) {
+        const size_t length = charLength(a, i);
+        if (length > 1 ? a.substr(i, length) != b.substr(i, length) : fold(a[i]) != fold(b[i]))
             return false;
-        }
+        i += length;
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include "catalogue/GameListFile.h"
 #include "catalogue/JsonText.h"
 #include "catalogue/ListPages.h"
+#include "platform/Gbk.h"
 
 #include <json/value.h>
 
@@ -156,7 +157,7 @@ TEST_F(ListPagesTest, NamesAreEscapedAndCutOnCharacterBoundaries)
         { "abcdefghijklmno\x81\x30\x81\x30", "abcdefghijklmno" }, // four-byte form
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ListPages::cutGbk(c.text, 16), c.cut) << c.text;
+        EXPECT_EQ(Gbk::cutBytes(c.text, 16), c.cut) << c.text;
 
     const std::string longName = "一二三四五六七八九十";
     const std::string page = ListPages::item(1, longName, "", "l", "k");

@@ -27,6 +27,10 @@ TEST(Gbk, CharacterCounts)
     EXPECT_EQ(Gbk::charCount("ab本地c"), 5u);
     EXPECT_EQ(Gbk::bytesOfChars("ab本地c", 3), 4u);
     EXPECT_EQ(Gbk::bytesOfChars("ab", 5), 2u);
+    // A trail byte equal to '\\' or a letter belongs to its character; GB18030's four-byte form is one.
+    EXPECT_EQ(Gbk::charLength("\x81\x5c", 0), 2u);
+    EXPECT_EQ(Gbk::charLength("\x81\x30\x81\x30", 0), 4u);
+    EXPECT_EQ(Gbk::charLength("\x81", 0), 1u);
 }
 
 TEST(Gbk, CaseFoldingLeavesTrailBytesAlone)

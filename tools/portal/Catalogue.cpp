@@ -2,6 +2,7 @@
 
 #include "JsonText.h"
 #include "SwfGames.h"
+#include "platform/Gbk.h"
 
 #include <algorithm>
 
@@ -48,7 +49,7 @@ size_t findGbk(std::string_view hay, std::string_view needle)
     for (size_t i = 0; i + needle.size() <= hay.size();) {
         if (hay.compare(i, needle.size(), needle) == 0)
             return i;
-        i += static_cast<unsigned char>(hay[i]) >= 0x81 ? 2 : 1;
+        i += Gbk::charLength(hay, i);
     }
     return std::string_view::npos;
 }

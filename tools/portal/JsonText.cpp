@@ -1,5 +1,7 @@
 #include "JsonText.h"
 
+#include "platform/Gbk.h"
+
 #include <cstdio>
 
 namespace JsonText {
@@ -9,9 +11,9 @@ std::string quote(std::string_view text)
     std::string out = "\"";
     for (size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x81 && c <= 0xFE && i + 1 < text.size()) {
-            out += text.substr(i, 2);
-            ++i;
+        if (const size_t length = Gbk::charLength(text, i); length > 1) {
+            out += text.substr(i, length);
+            i += length - 1;
         } else if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
