@@ -1,10 +1,10 @@
 #pragma once
 
-#include <httplib.h>
+#include "tests/support/TestServer.h"
+
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 // The portal's game-information endpoint and an assets host on one loopback port.
@@ -13,7 +13,7 @@ class LoopbackPortal
 public:
     LoopbackPortal()
     {
-        m_server.Get("/pcpage/index.php", [this](const httplib::Request& req, httplib::Response& res) {
+        m_server.http().Get("/pcpage/index.php", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(m_mutex);
             if (req.get_param_value("action") == "autodown") {
                 res.set_content(m_downloadList, "text/plain");
@@ -28,28 +28,20 @@ public:
             }
             res.set_content(it->second, "application/json");
         });
-        m_server.Get(R"(/assets/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+        m_server.http().Get(R"(/assets/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard lock(m_mutex);
             m_fetched.push_back(req.matches[1]);
             res.set_content("bytes of " + std::string(req.matches[1]), "application/octet-stream");
         });
-        m_server.Get("/updates/conf/tree.txt", [this](const httplib::Request&, httplib::Response& res) {
+        m_server.http().Get("/updates/conf/tree.txt", [this](const httplib::Request&, httplib::Response& res) {
             std::lock_guard lock(m_mutex);
             res.set_content(m_categoryFile, "text/plain");
         });
-        m_server.set_keep_alive_max_count(1); // no idle connection holds up the stop
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running())
-            std::this_thread::yield();
-    }
-    ~LoopbackPortal()
-    {
-        m_server.stop();
-        m_thread.join();
+        m_server.http().set_keep_alive_max_count(1); // no idle connection holds up the stop
+        m_server.start();
     }
 
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(m_port); }
+    std::string base() const { return m_server.url(""); }
     void addGame(int contentid, const std::string& json)
     {
         std::lock_guard lock(m_mutex);
@@ -77,9 +69,7 @@ public:
     }
 
 private:
-    httplib::Server m_server;
-    std::thread m_thread;
-    int m_port = 0;
+    TestServer m_server;
     std::mutex m_mutex;
     std::map<int, std::string> m_games;
     std::vector<int> m_requested;

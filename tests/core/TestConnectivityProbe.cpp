@@ -2,6 +2,7 @@
 #include "core/ConnectivityProbe.h"
 #include "platform/CWndBase.h"
 #include "platform/Messages.h"
+#include "tests/support/TestServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -16,28 +17,20 @@
 
 namespace {
 
+// The probe's answer: "ok" at the root.
 class LoopbackServer
 {
 public:
     LoopbackServer()
     {
-        m_server.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running())
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        m_server.http().Get(
+            "/", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+        m_server.start();
     }
-    ~LoopbackServer()
-    {
-        m_server.stop();
-        m_thread.join();
-    }
-    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
+    std::string url() const { return m_server.url("/"); }
 
 private:
-    httplib::Server m_server;
-    int m_port = 0;
-    std::thread m_thread;
+    TestServer m_server;
 };
 
 // A port that refuses connections: bound, never listened on.
