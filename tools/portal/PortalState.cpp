@@ -1,5 +1,7 @@
 #include "PortalState.h"
 
+#include "platform/FileOps.h"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -16,27 +18,15 @@ namespace {
 
 std::string readFile(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    std::string bytes;
+    FileOps::readFile(path.string(), bytes);
+    return bytes;
 }
 
+// The portal's own files live under --data; a crash mid-write must not lose accounts or reports.
 bool writeFileAtomic(const fs::path& path, const std::string& bytes)
 {
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    const fs::path tmp = path.string() + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out << bytes;
-        if (!out.flush())
-            return false;
-    }
-    fs::rename(tmp, path, ec);
-    return !ec;
+    return FileOps::makeSurePathExists(path.string()) && FileOps::writeFileAtomic(path.string(), bytes);
 }
 
 std::string localTime()
