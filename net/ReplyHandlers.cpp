@@ -13,11 +13,6 @@
 
 namespace {
 
-bool startsWith(const std::string& text, const char* prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
-
 // Replies may end in a line break; an address never does.
 std::string trimEnd(std::string text)
 {
@@ -57,7 +52,7 @@ void ReplyHandlers::RegisterWith(RequestPool& pool)
 
 void ReplyHandlers::OnAdvert(const std::string& reply)
 {
-    if (startsWith(reply, "no") || !startsWith(reply, "http"))
+    if (reply.starts_with("no") || !reply.starts_with("http"))
         return;
     std::string url = trimEnd(reply);
     if (!hasHost(url))
@@ -100,7 +95,7 @@ void ReplyHandlers::OnTextLinks(const std::string& reply)
 
 void ReplyHandlers::OnNotice(const std::string& reply)
 {
-    if (startsWith(reply, "no") || !startsWith(reply, "http"))
+    if (reply.starts_with("no") || !reply.starts_with("http"))
         return;
     m_noticeUrl = trimEnd(reply);
     if (m_noticeUrl.size() >= MinNoticeUrl)

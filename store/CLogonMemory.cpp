@@ -39,9 +39,9 @@ void CLogonMemory::StartUpLogon()
 void CLogonMemory::OnLogonState(const std::string& reply)
 {
     Config& config = Config::instance();
-    if (reply.empty() || reply.rfind("no", 0) == 0) {
+    if (reply.empty() || reply.starts_with("no")) {
         config.loggedOn = false;
-    } else if (reply.rfind("yes", 0) == 0) {
+    } else if (reply.starts_with("yes")) {
         config.loggedOn = true;
         const size_t first = reply.find('|');
         if (first != std::string::npos) {
