@@ -1,7 +1,6 @@
 #include "catalogue/LocalGames.h"
 
 #include "catalogue/CatalogueHost.h"
-#include "catalogue/CategoryNames.h"
 #include "catalogue/Downloads.h"
 #include "catalogue/GameInfo.h"
 #include "catalogue/GameListFile.h"
@@ -10,6 +9,7 @@
 #include "catalogue/Numbering.h"
 #include "catalogue/RecordTrees.h"
 #include "core/Addresses.h"
+#include "core/Config.h"
 #include "platform/FileOps.h"
 
 #include <QTimer>
@@ -106,8 +106,8 @@ void LocalGames::BuildLocalGameGroups()
         trees.catalogue.AppendChild(header);
     ++trees.catalogue.rootIndex;
 
-    for (int i = 0; i < CategoryNames::Count; ++i) {
-        const std::string category = CategoryNames::nameOf(i);
+    for (int i = 0; i < Config::CategoryCount; ++i) {
+        const std::string category = Config::instance().categoryName(i);
         GameRecord group = groupRecord(local, category + "类 (" + std::to_string(LocalGameRows::count(i)) + ")");
         group.type = category;
         local.children.push_back(std::move(group));
@@ -124,7 +124,7 @@ void LocalGames::ShowLocalCategory(const std::string& categoryName)
 {
     GameRecord& list = RecordTrees::instance().localPanelList;
     list.children.clear();
-    LocalGameRows::load(list, CategoryNames::indexOf(categoryName));
+    LocalGameRows::load(list, Config::instance().categoryIndex(categoryName));
     if (CatalogueHost* host = CatalogueHost::instance())
         host->showInGamePanel(&list);
 }

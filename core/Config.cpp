@@ -46,6 +46,22 @@ Config::Config()
     categoryNames.assign(std::begin(DefaultCategoryNames), std::end(DefaultCategoryNames));
 }
 
+std::string Config::categoryName(int index) const
+{
+    if (index < 0 || index >= CategoryCount || static_cast<size_t>(index) >= categoryNames.size())
+        return {};
+    return categoryNames[static_cast<size_t>(index)];
+}
+
+int Config::categoryIndex(const std::string& name) const
+{
+    for (size_t i = 0; i < categoryNames.size() && i < static_cast<size_t>(CategoryCount); ++i) {
+        if (categoryNames[i] == name)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
 std::string Config::programDir() const
 {
     return FileOps::programDir();

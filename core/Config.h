@@ -100,8 +100,14 @@ public:
     bool skinLoaded = false;
     std::string directGameUrl;
     std::string directGameName;
-    std::vector<std::string> categoryNames; // the 17 default names
+    static constexpr int CategoryCount = 17;
+    std::vector<std::string> categoryNames; // the 17 default names; a record's urltype indexes them
     std::string tag;
+
+    // Empty for an index outside the table.
+    std::string categoryName(int index) const;
+    // The first equal entry, or -1.
+    int categoryIndex(const std::string& name) const;
 
     std::string programDir() const; // with a trailing '/'
     std::string settingsPath() const; // programDir() + settingsName

@@ -21,22 +21,6 @@ int toInt(const char* text)
     return static_cast<int>(value);
 }
 
-std::string categoryName(int index)
-{
-    const auto& names = Config::instance().categoryNames;
-    return index >= 0 && index < static_cast<int>(names.size()) ? names[index] : std::string();
-}
-
-int categoryIndex(const std::string& name)
-{
-    const auto& names = Config::instance().categoryNames;
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == name)
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
 } // namespace
 
 const char* const CLocalGameTable::CreateStatement
@@ -108,7 +92,7 @@ bool CLocalGameTable::AddLocalGame(const GameRecord& record)
 {
     GameRecord game = record;
     game.children.clear();
-    game.urltype = categoryIndex(game.type);
+    game.urltype = Config::instance().categoryIndex(game.type);
     return RecordVisitCapped(game);
 }
 
@@ -166,7 +150,7 @@ bool LoadRows(GameRecord& container, CTableBase& table, int limit)
                 break;
             }
         }
-        record.type = categoryName(record.urltype);
+        record.type = Config::instance().categoryName(record.urltype);
         if (record.urltype != 12 && record.urltype != 14)
             record.urltype = 1;
         container.AppendChild(record);
